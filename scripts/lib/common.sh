@@ -1,0 +1,61 @@
+# Shared set-up for scripts/play, scripts/check and scripts/fuzz: install what
+# is missing, then configure and build in build/. Sourced, not run.
+
+FRIMBLE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+FRIMBLE_BUILD="$FRIMBLE_ROOT/build"
+
+# Every Debian package the build, the data generator and the tests need.
+FRIMBLE_PACKAGES=(
+    cmake g++ make pkg-config
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libode-dev libx11-dev libxxf86vm-dev libxtst-dev libgl-dev libgl1-mesa-dri
+    libopenmpt-dev libsdl2-dev
+    libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev
+    clang libclang-rt-14-dev
+    xvfb xauth x11-utils x11-apps xdotool imagemagick
+    xserver-xorg-core xserver-xorg-video-dummy
+    zip unzip gzip zopfli openmpt123
+)
+
+frimble_as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+frimble_install_packages() {
+    local missing=() p
+    for p in "${FRIMBLE_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "installing: ${missing[*]}"
+    frimble_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    frimble_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+frimble_build() {
+    cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$FRIMBLE_BUILD" --parallel "$(nproc)"
+}
+
+# Starts Xvfb on a free display number and exports DISPLAY; frimble_stop_xvfb ends it.
+frimble_start_xvfb() {
+    local n=90
+    while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n + 1)); done
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    FRIMBLE_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 50); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "Xvfb did not start" >&2
+    return 1
+}
+
+frimble_stop_xvfb() {
+    [ -n "${FRIMBLE_XVFB_PID:-}" ] || return 0
+    kill "$FRIMBLE_XVFB_PID" 2>/dev/null || true
+    wait "$FRIMBLE_XVFB_PID" 2>/dev/null || true
+    FRIMBLE_XVFB_PID=
+}
