@@ -1,0 +1,30 @@
+#include "app/RunGame.h"
+
+#include "app/ErrorText.h"
+#include "app/PlayGame.h"
+#include "tesk/Device.h"
+
+namespace {
+constexpr const char* WindowTitle = "frimble by brask";
+constexpr int ShadowStencilBits = 8;
+} // namespace
+
+int run_game(const LaunchOptions& options, Tesk::Device3D* device) {
+    device->set_title(WindowTitle);
+    Tesk::Status status = device->mode(static_cast<int>(options.width), static_cast<int>(options.height),
+                                       options.fullscreen, static_cast<int>(options.depth));
+    // mode() resets the stencil request, so it has to come after.
+    if (options.detail == DetailFull) device->set_stencil_bits(ShadowStencilBits);
+    if (status == Tesk::Ok) status = device->open();
+    if (status != Tesk::Ok) {
+        error_text.printf("Couldn't set up rendering device: %s", Tesk::status_message(status));
+        delete device;
+        return -1;
+    }
+
+    play_game(*device, options);
+
+    device->close();
+    delete device;
+    return 0;
+}
