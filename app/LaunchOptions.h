@@ -2,14 +2,7 @@
 
 #include <cstdint>
 
-enum SoundDriver : int {
-    SoundNone = 0,
-    SoundWindowsMultimedia = 1,
-    SoundDirectSound = 2,
-    SoundOss = 3,
-    SoundEsd = 4,
-    SoundAlsa = 5,
-};
+#include "sound/SoundDriver.h"
 
 enum DetailLevel : int {
     DetailLow = 0,

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "data/MeshBuilder.h"
+#include "data/MeshShapes.h"
+#include "data/RgbaImage.h"
+
+namespace datagen {
+
+// The toy car: a body over the 3.0 x 0.5 x 1.125 chassis box (length along x;
+// the car drives towards -x, so the bonnet and headlights are at that end),
+// a cabin on top, and one wheel mesh of radius 0.3 with its axle along y.
+// The chassis and the wheel share one texture atlas.
+namespace car {
+
+constexpr double kHalfLength = 1.5;
+constexpr double kHalfHeight = 0.25;
+constexpr double kHalfWidth = 0.5625;
+constexpr double kCabinHalfWidth = 0.45;
+constexpr double kWheelRadius = 0.3;
+constexpr int kWheelSegments = 20;
+
+// Side outlines in the x-y plane, counter-clockwise seen from +z.
+std::vector<ProfilePoint> body_outline();
+std::vector<ProfilePoint> cabin_outline();
+// Fraction of the outline's length at which each corner starts (plus 1 at the end).
+std::vector<double> outline_marks(const std::vector<ProfilePoint>& outline);
+// The wheel's lathe profile, from the outer hub cap (+y) to the inner one.
+std::vector<ProfilePoint> wheel_profile();
+
+constexpr int kAtlasSize = 512;
+constexpr AtlasRect kBodySide{0, 0, 512, 96};     // x -1.5..1.5 by y 0.27..-0.27
+constexpr AtlasRect kBodyStrip{0, 96, 512, 192};  // along the outline by z
+constexpr AtlasRect kCabinSide{0, 192, 256, 320}; // x -0.5..1.0 by y 0.65..0.2
+constexpr AtlasRect kCabinStrip{256, 192, 512, 320};
+constexpr AtlasRect kWheel{0, 320, 512, 448};     // around by along the profile
+
+constexpr double kSideTop = 0.27, kSideBottom = -0.27;
+constexpr double kCabinLeft = -0.5, kCabinRight = 1.0, kCabinTop = 0.65, kCabinBottom = 0.2;
+
+} // namespace car
+
+MeshBuilder build_car_chassis();
+MeshBuilder build_car_wheel();
+RgbaImage paint_car();
+
+} // namespace datagen

@@ -1,0 +1,12 @@
+#pragma once
+
+// Sine and cosine computed with plain IEEE arithmetic only, so the generated
+// models come out bit-identical whatever libm the build machine carries.
+namespace datagen {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double det_sin(double radians);
+double det_cos(double radians);
+
+} // namespace datagen

@@ -1,0 +1,105 @@
+#include "data/Keyboard.h"
+
+namespace datagen {
+
+using namespace keyboard;
+
+namespace {
+
+Uv whole(const AtlasRect& rect, double u, double v) {
+    return rect.at(u, 1.0 - v, kAtlasSize, kAtlasSize);
+}
+
+// A key: the top shows the key's face (front of the key at the image's
+// bottom), the sides the same texture squeezed.
+MeshBuilder key_box(double width, double height, double depth, const AtlasRect& rect) {
+    return make_box({width * 0.5, height * 0.5, depth * 0.5}, 1, 1, 1,
+                    [&rect](const BoxCell& cell, double u, double v) {
+                        if (cell.face == kFacePosY)
+                            return whole(rect, u, v);
+                        // Sides take the front end of the key texture.
+                        return whole(rect, u, 0.1 * v);
+                    });
+}
+
+// A round button or speaker: a short cylinder standing on the case.
+MeshBuilder cylinder(double radius, double height, int segments, const AtlasRect& rect) {
+    const std::vector<ProfilePoint> profile = {
+        {0, height}, {radius * 0.85, height}, {radius, height * 0.7}, {radius, 0}, {0, 0}};
+    return make_lathe(profile, segments, [&rect](double along, double around, int) {
+        return rect.at(around, along, kAtlasSize, kAtlasSize);
+    });
+}
+
+bool has_black_key(int white) {
+    // Black keys follow C, D, F, G and A of each octave of seven white keys.
+    const int note = white % 7;
+    return note == 0 || note == 1 || note == 3 || note == 4 || note == 5;
+}
+
+} // namespace
+
+MeshBuilder build_keyboard() {
+    MeshBuilder mesh;
+
+    const double case_half_y = (kCaseTop + kHalfY) * 0.5;
+    const double case_mid_y = (kCaseTop - kHalfY) * 0.5;
+    MeshBuilder body = make_box({kHalfX, case_half_y, kHalfZ}, 8, 1, 4,
+                                [](const BoxCell& cell, double u, double v) {
+                                    const double gu = (cell.i + u) / cell.nu;
+                                    const double gv = (cell.j + v) / cell.nv;
+                                    if (cell.face == kFacePosY)
+                                        return whole(kCaseTopRect, gu, gv);
+                                    if (cell.face == kFaceNegY)
+                                        return whole(kCaseBottom, gu, gv);
+                                    return whole(kCaseSide, gu, gv);
+                                });
+    Frame at;
+    at.origin = {0, case_mid_y, 0};
+    mesh.append(body, at);
+
+    const double left = -kKeyPitch * kWhiteKeys * 0.5;
+    const double white_height = kWhiteTop - kCaseTop;
+    const double black_height = kBlackTop - kCaseTop;
+    for (int k = 0; k < kWhiteKeys; ++k) {
+        const double x = left + kKeyPitch * (k + 0.5);
+        MeshBuilder key = key_box(kKeyPitch - 0.05, white_height, kKeyFront - kKeyBack, kWhiteKey);
+        Frame f;
+        f.origin = {x, kCaseTop + white_height * 0.5, (kKeyFront + kKeyBack) * 0.5};
+        mesh.append(key, f);
+    }
+    for (int k = 0; k + 1 < kWhiteKeys; ++k) {
+        if (!has_black_key(k))
+            continue;
+        const double x = left + kKeyPitch * (k + 1);
+        MeshBuilder key = key_box(0.36, black_height, kBlackFront - kBlackBack, kBlackKey);
+        Frame f;
+        f.origin = {x, kCaseTop + black_height * 0.5, (kBlackFront + kBlackBack) * 0.5};
+        mesh.append(key, f);
+    }
+
+    MeshBuilder speaker = cylinder(kSpeakerRadius, 0.12, 28, kSpeaker);
+    Frame sf;
+    sf.origin = {kSpeakerX, kCaseTop, kSpeakerZ};
+    mesh.append(speaker, sf);
+
+    const AtlasRect* colours[4] = {&kButtonRed, &kButtonYellow, &kButtonGreen, &kButtonBlue};
+    for (int k = 0; k < 8; ++k) {
+        MeshBuilder button = cylinder(0.26, 0.16, 12, *colours[k % 4]);
+        Frame bf;
+        bf.origin = {1.0 + 0.75 * k, kCaseTop, k < 4 ? -2.6 : -1.6};
+        if (k >= 4)
+            bf.origin.x = 1.0 + 0.75 * (k - 4) + 0.375;
+        mesh.append(button, bf);
+    }
+    // Two big round buttons beside the speaker: start and demo.
+    for (int k = 0; k < 2; ++k) {
+        MeshBuilder button = cylinder(0.42, 0.2, 16, k == 0 ? kButtonRed : kButtonGreen);
+        Frame bf;
+        bf.origin = {-2.7 + 1.1 * k, kCaseTop, -2.2};
+        mesh.append(button, bf);
+    }
+    return mesh;
+}
+
+} // namespace datagen

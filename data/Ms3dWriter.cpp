@@ -1,0 +1,121 @@
+#include "data/Ms3dWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "data/GeneratorError.h"
+
+namespace datagen {
+
+namespace {
+
+constexpr int kVersion = 4;
+constexpr size_t kMaxCount = 65535;
+constexpr int kNameSize = 32;
+constexpr int kFileNameSize = 128;
+constexpr float kFramesPerSecond = 24.0f;
+
+class Bytes {
+public:
+    void u8(uint8_t v) { out.push_back(v); }
+    void u16(uint32_t v) {
+        u8(uint8_t(v));
+        u8(uint8_t(v >> 8));
+    }
+    void u32(uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void f32(float v) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, 4);
+        u32(bits);
+    }
+    void text(const std::string& s, size_t size) {
+        for (size_t i = 0; i < size; ++i)
+            u8(i < s.size() ? uint8_t(s[i]) : 0);
+    }
+    std::vector<uint8_t> out;
+};
+
+} // namespace
+
+std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& texture) {
+    const auto& positions = mesh.positions();
+    const auto& triangles = mesh.triangles();
+    if (positions.size() > kMaxCount || triangles.size() > kMaxCount)
+        throw GeneratorError("model too large for MS3D: " + std::to_string(positions.size()) +
+                             " vertices, " + std::to_string(triangles.size()) + " triangles");
+    if (texture.size() >= kFileNameSize)
+        throw GeneratorError("texture name too long for MS3D: " + texture);
+
+    std::vector<uint32_t> uses(positions.size(), 0);
+    for (const MeshTriangle& t : triangles)
+        for (uint32_t v : t.v)
+            ++uses[v];
+
+    Bytes b;
+    b.text("MS3D000000", 10);
+    b.u32(uint32_t(kVersion));
+
+    b.u16(uint32_t(positions.size()));
+    for (size_t i = 0; i < positions.size(); ++i) {
+        b.u8(0); // flags
+        b.f32(float(positions[i].x));
+        b.f32(float(positions[i].y));
+        b.f32(float(positions[i].z));
+        b.u8(0xFF); // bone -1: not bound
+        b.u8(uint8_t(std::min<uint32_t>(uses[i], 255)));
+    }
+
+    b.u16(uint32_t(triangles.size()));
+    for (const MeshTriangle& t : triangles) {
+        const Vec3 n = normalise(cross(positions[t.v[1]] - positions[t.v[0]],
+                                       positions[t.v[2]] - positions[t.v[0]]));
+        b.u16(0); // flags
+        for (uint32_t v : t.v)
+            b.u16(v);
+        for (int corner = 0; corner < 3; ++corner) {
+            b.f32(float(n.x));
+            b.f32(float(n.y));
+            b.f32(float(n.z));
+        }
+        for (const Uv& uv : t.uv)
+            b.f32(float(uv.s));
+        for (const Uv& uv : t.uv)
+            b.f32(float(uv.t));
+        b.u8(1); // smoothing group
+        b.u8(0); // group index
+    }
+
+    b.u16(1); // groups
+    b.u8(0);
+    b.text("model", kNameSize);
+    b.u16(uint32_t(triangles.size()));
+    for (size_t i = 0; i < triangles.size(); ++i)
+        b.u16(uint32_t(i));
+    b.u8(0); // material 0
+
+    b.u16(1); // materials
+    b.text("material", kNameSize);
+    const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    const float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    const float emissive[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    for (const float* colour : {ambient, diffuse, specular, emissive})
+        for (int c = 0; c < 4; ++c)
+            b.f32(colour[c]);
+    b.f32(0.0f); // shininess
+    b.f32(1.0f); // transparency: opaque
+    b.u8(0);     // mode
+    b.text(texture, kFileNameSize);
+    b.text("", kFileNameSize);
+
+    b.f32(kFramesPerSecond);
+    b.f32(0.0f); // current time
+    b.u32(1);    // total frames
+    b.u16(0);    // joints
+    return b.out;
+}
+
+} // namespace datagen

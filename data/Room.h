@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/MeshBuilder.h"
+#include "data/MeshShapes.h"
+#include "data/RgbaImage.h"
+
+namespace datagen {
+
+// The living room: the inside of the box x, z in [-79.5, 79.5], y in [0, 70],
+// the six collision planes. Every wall is a grid of 16 columns and the rows
+// below; each cell shows one tile of the atlas, and a few blocks of cells
+// show a window, pictures, a wreath and a clock instead of wallpaper.
+namespace room {
+
+constexpr double kHalfExtent = 79.5;
+constexpr double kHeight = 70.0;
+constexpr int kColumns = 16;
+constexpr int kRowCount = 9;
+// Row boundaries up the wall: skirting, six rows of wallpaper, the garland
+// frieze, the cornice.
+constexpr double kRowY[kRowCount + 1] = {0, 4, 13, 22, 31, 40, 49, 58, 66, 70};
+constexpr int kSkirtingRow = 0;
+constexpr int kFriezeRow = 7;
+constexpr int kCorniceRow = 8;
+
+constexpr int kAtlasSize = 512;
+
+constexpr AtlasRect kFloor{0, 0, 256, 256};
+constexpr AtlasRect kWallpaper{256, 0, 384, 128};
+constexpr AtlasRect kCeiling{384, 0, 512, 64};
+constexpr AtlasRect kCornice{384, 64, 512, 96};
+constexpr AtlasRect kSkirting{384, 96, 512, 128};
+constexpr AtlasRect kFrieze{256, 128, 384, 224};
+constexpr AtlasRect kClock{384, 128, 512, 256};
+constexpr AtlasRect kWindow{0, 256, 256, 432};
+constexpr AtlasRect kPictureHills{256, 256, 384, 384};
+constexpr AtlasRect kPictureCandle{384, 256, 512, 384};
+constexpr AtlasRect kPictureTree{256, 384, 384, 512};
+constexpr AtlasRect kWreath{384, 384, 512, 512};
+
+// Walls in the order z = -79.5, z = +79.5, x = -79.5, x = +79.5.
+struct Feature {
+    int wall, column, row, columns, rows;
+    AtlasRect rect;
+};
+
+constexpr Feature kFeatures[] = {
+    {0, 6, 2, 4, 3, kWindow},
+    {0, 2, 3, 2, 2, kPictureHills},
+    {0, 13, 5, 1, 1, kWreath},
+    {1, 7, 4, 1, 1, kClock},
+    {2, 5, 3, 2, 2, kPictureTree},
+    {3, 7, 3, 2, 2, kPictureCandle},
+    {3, 12, 5, 1, 1, kWreath},
+};
+
+} // namespace room
+
+MeshBuilder build_room();
+RgbaImage paint_room();
+
+} // namespace datagen

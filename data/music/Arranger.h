@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "data/music/XmModule.h"
+#include "mirel/core/Error.h"
+
+// Turns short scores (a melody line and one chord per bar) into XM patterns
+// with a full band: lead and its echo, bass, a three-voice pad, broken
+// chords and drums. Each section sets its own speed and tempo on the first
+// row of every pattern, so playback can jump to any order and keep time.
+//
+// Melody text: tokens separated by blanks. A token is a pitch ("C5", "F#4",
+// "Bb3") or "r" for a rest, optionally followed by ":n", its length in
+// eighth notes; without it the previous length holds. "|" marks a bar line
+// and must fall on one. Chord text: one token per bar ("C", "Am", "G7",
+// "Fmaj7", "Dm7", "C6", "Gsus4", "Bdim"); "C,G7" splits a bar in two.
+
+namespace tune {
+
+class ScoreError : public mirel::BaseError {
+public:
+    explicit ScoreError(const char* text) : mirel::BaseError(text) {}
+    const char* name() const override { return "ScoreError"; }
+};
+
+enum class Drums { Soft, Rock, Waltz, Sleigh };
+enum class Bass { RootFifth, Bounce, Hold, Walk };
+enum class Pad { Hold, Waltz, Offbeat };
+enum class Arp { None, Eighths, Sixteenths };
+
+struct Section {
+    std::string name;
+    int beatsPerBar = 4;
+    int rowsPerBeat = 4;      // 4 at speed 6, 8 at speed 3: a beat is 24 ticks
+    int speed = 6;            // ticks per row
+    int tempo = 125;          // BPM, which is then beats per minute
+    int orders = 1;           // patterns the section is cut into
+    std::string melody;
+    std::string chords;
+    int transpose = 0;        // semitones added to the melody
+    int chordTranspose = 0;   // semitones added to the chords
+    int leadInstrument = 1;
+    int leadVolume = 44;
+    bool echo = false;        // a quiet bell copy of the melody, a dotted eighth late
+    Drums drums = Drums::Rock;
+    Bass bass = Bass::RootFifth;
+    Pad pad = Pad::Hold;
+    Arp arp = Arp::None;
+    bool fill = true;         // a snare run in the last bar
+};
+
+struct Song {
+    std::string name;
+    int restartOrder = 0;
+    std::vector<Section> sections;
+};
+
+constexpr int SongChannels = 10;
+
+// One pattern per order, in order; the instruments come from make_instruments.
+xm::Module arrange(const Song& song);
+
+} // namespace tune

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/music/XmModule.h"
+#include "mirel/core/Error.h"
+
+namespace xm {
+
+// Thrown when a module cannot be written as given: a value outside what the
+// format holds, a reference to a missing pattern or instrument, a loop past
+// the end of its sample.
+class XmWriteError : public mirel::BaseError {
+public:
+    explicit XmWriteError(const char* text) : mirel::BaseError(text) {}
+    const char* name() const override { return "XmWriteError"; }
+};
+
+// The whole file, version 0x0104, linear frequency table, 16-bit samples.
+std::vector<uint8_t> write_module(const Module& module);
+
+} // namespace xm

@@ -1,0 +1,583 @@
+#include "mirel/archive/DataInflater.h"
+
+#include <cstring>
+
+#include "mirel/core/Error.h"
+
+// Table entries are 32-bit words:
+//   bits 0-7    input bits this entry consumes (in its own table level)
+//   bits 8-11   extra bits that follow the code (lengths, distances), or the
+//               index width of the sub-table a link points to
+//   bits 12-15  kind (none set: no symbol, the data is corrupt)
+//   bits 16-31  literal byte, length or distance base, code-length symbol,
+//               or the sub-table's offset in the same storage
+// Codes are stored bit-reversed, so the table is indexed directly by the
+// least significant (first read) bits of the bit buffer.
+
+namespace mirel {
+
+namespace {
+
+constexpr uint32_t KindSubTable = 0x1000;
+constexpr uint32_t KindEnd = 0x2000;
+constexpr uint32_t KindLength = 0x4000; // a length, or a distance in the distance table
+constexpr uint32_t KindLiteral = 0x8000;
+
+constexpr int MaxCodeLength = 15;
+constexpr int LiteralSymbols = 288;
+constexpr int DistanceSymbols = 32;
+constexpr int CodeLengthSymbols = 19;
+constexpr int MaxMatchLength = 258;
+// Room the fast loop wants in the output: one whole match plus the 8-byte
+// overshoot of its word copies.
+constexpr int FastOutputMargin = MaxMatchLength + 16;
+constexpr int FastInputMargin = 8; // bytes one unaligned 64-bit load reads
+
+const char* const OutOfData = "Out of data";
+
+constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr uint8_t LengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                     2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint16_t DistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
+                                       33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+                                       1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                       6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+constexpr uint8_t CodeLengthOrder[CodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
+                                                        11, 4, 12, 3, 13, 2, 14, 1, 15};
+
+// What each symbol decodes to, without the bit count. Length symbols 286 and
+// 287 and distance symbols 30 and 31 may have codes but mean nothing.
+struct SymbolEntries {
+    uint32_t literal[LiteralSymbols];
+    uint32_t distance[DistanceSymbols];
+    uint32_t codeLength[CodeLengthSymbols];
+};
+
+SymbolEntries makeSymbolEntries() {
+    SymbolEntries s{};
+    for (uint32_t i = 0; i < 256; i++) s.literal[i] = KindLiteral | i << 16;
+    s.literal[256] = KindEnd;
+    for (int i = 0; i < 29; i++)
+        s.literal[257 + i] = KindLength | uint32_t(LengthExtra[i]) << 8 | uint32_t(LengthBase[i]) << 16;
+    for (int i = 0; i < 30; i++)
+        s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) << 8 | uint32_t(DistanceBase[i]) << 16;
+    for (uint32_t i = 0; i < CodeLengthSymbols; i++) s.codeLength[i] = KindLiteral | i << 16;
+    return s;
+}
+
+const SymbolEntries Symbols = makeSymbolEntries();
+
+inline uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    v = __builtin_bswap64(v);
+#endif
+    return v;
+}
+
+inline uint32_t lowBits(uint64_t bits, uint32_t n) { return static_cast<uint32_t>(bits & ((uint64_t(1) << n) - 1)); }
+
+uint32_t reverseBits(uint32_t code, int length) {
+    uint32_t r = 0;
+    for (int i = 0; i < length; i++) {
+        r = (r << 1) | (code & 1);
+        code >>= 1;
+    }
+    return r;
+}
+
+// Builds a lookup table for a canonical code: a root of 2^rootBits entries,
+// then one level of sub-tables for longer codes, each just wide enough for
+// the codes that share its root prefix. An empty slot (an incomplete code)
+// keeps kind 0 and consumes the width of its level, so a stream that ends
+// inside it reads as out of data, and one that does not as corrupt.
+void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries, uint32_t* table,
+                int rootBits, int capacity) {
+    int count[MaxCodeLength + 1] = {};
+    for (int s = 0; s < symbolCount; s++) count[lengths[s]]++;
+
+    int left = 1;
+    for (int len = 1; len <= MaxCodeLength; len++) {
+        left = left * 2 - count[len];
+        if (left < 0) throw DataInflationError(); // over-subscribed
+    }
+
+    const uint32_t rootSize = 1u << rootBits;
+    for (uint32_t i = 0; i < rootSize; i++) table[i] = uint32_t(rootBits);
+
+    int offset[MaxCodeLength + 2] = {};
+    for (int len = 1; len <= MaxCodeLength; len++) offset[len + 1] = offset[len] + count[len];
+    int used = offset[MaxCodeLength + 1];
+    if (used == 0) return; // every lookup finds an empty slot
+    uint16_t sorted[LiteralSymbols];
+    for (int s = 0; s < symbolCount; s++)
+        if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
+
+    int maxLength = MaxCodeLength;
+    while (count[maxLength] == 0) maxLength--;
+
+    uint32_t code = 0; // canonical code, most significant bit first
+    int codeLength = lengths[sorted[0]];
+    uint32_t next = rootSize;     // where the next sub-table goes
+    uint32_t prefix = ~0u;        // root index of the sub-table being filled
+    uint32_t subStart = 0;
+    uint32_t subSize = 0;
+    for (int i = 0; i < used; i++) {
+        int s = sorted[i];
+        int len = lengths[s];
+        code <<= len - codeLength;
+        codeLength = len;
+        uint32_t reversed = reverseBits(code, len);
+        code++;
+
+        if (len <= rootBits) {
+            uint32_t entry = entries[s] | uint32_t(len);
+            for (uint32_t at = reversed; at < rootSize; at += 1u << len) table[at] = entry;
+            count[len]--;
+            continue;
+        }
+
+        uint32_t root = reversed & (rootSize - 1);
+        if (root != prefix) {
+            // Widen the sub-table until the codes still to place from this
+            // length on fill it (or the longest length is reached).
+            int width = len - rootBits;
+            int room = 1 << width;
+            while (width + rootBits < maxLength) {
+                room -= count[width + rootBits];
+                if (room <= 0) break;
+                width++;
+                room <<= 1;
+            }
+            subSize = 1u << width;
+            if (next + subSize > uint32_t(capacity)) throw DataInflationError();
+            for (uint32_t at = 0; at < subSize; at++) table[next + at] = uint32_t(width);
+            table[root] = KindSubTable | uint32_t(width) << 8 | uint32_t(rootBits) | next << 16;
+            prefix = root;
+            subStart = next;
+            next += subSize;
+        }
+        int rest = len - rootBits;
+        uint32_t entry = entries[s] | uint32_t(rest);
+        for (uint32_t at = reversed >> rootBits; at < subSize; at += 1u << rest) table[subStart + at] = entry;
+        count[len]--;
+    }
+}
+
+} // namespace
+
+DataInflater::DataInflater(DataSource* source, bool zlibHeader) : m_source(source) { initialise(zlibHeader); }
+
+DataInflater::DataInflater(DataSource& source, bool zlibHeader) : m_source(CountedRef<DataSource>::borrow(&source)) {
+    initialise(zlibHeader);
+}
+
+DataInflater::DataInflater(const CountedRef<DataSource>& source, bool zlibHeader) : m_source(source) {
+    initialise(zlibHeader);
+}
+
+DataInflater::~DataInflater() = default;
+
+void DataInflater::initialise(bool zlibHeader) {
+    m_delivered = 0;
+    m_windowBits = 15;
+    if (!m_source) m_sourceEnded = true;
+    if (zlibHeader) {
+        uint32_t cmf = takeBits(8);
+        if ((cmf & 0x0F) != 8) throw DataInflationError("Invalid data compression method");
+        m_windowBits = int(cmf >> 4) + 8;
+        if (m_windowBits > 15) throw DataInflationError("Invalid window size");
+        uint32_t flg = takeBits(8);
+        if (flg & 0x20) throw DataInflationError("Compressed data uses dictionary (unsupported)");
+        if ((cmf * 256 + flg) % 31 != 0)
+            throw DataInflationError("Corrupt compressed data: header checksum mismatch");
+    }
+    m_state = BlockBoundary;
+    m_windowSize = 1 << m_windowBits;
+    // Zero-filled so that nothing, not even a caller that reads on after an
+    // error, can see memory the stream did not write.
+    m_window.reset(new uint8_t[m_windowSize]());
+    m_windowPosition = 0;
+    m_windowFill = 0;
+    m_fixedTablesBuilt = false;
+    m_final = 0;
+    m_remaining = 0;
+}
+
+int DataInflater::read() {
+    uint8_t byte;
+    return read(&byte, 1) == 1 ? byte : -1;
+}
+
+int DataInflater::read(void* buffer, int count) {
+    if (count <= 0) return count;
+    uint8_t* start = static_cast<uint8_t*>(buffer);
+    uint8_t* out = start;
+    uint8_t* end = start + count;
+    while (out < end && m_state < Stopped) {
+        switch (m_state) {
+        case BlockBoundary:
+            if (m_final)
+                m_state = Finished;
+            else
+                readBlockHeader();
+            break;
+        case StoredBlock:
+            out = copyStored(out, end);
+            break;
+        case HuffmanBlock:
+            while (out < end && m_state == HuffmanBlock) {
+                if (end - out >= FastOutputMargin && m_inputEnd - m_inputPosition >= FastInputMargin)
+                    out = decodeFast(out, end, start);
+                else
+                    out = decodeSlowPath(out, end, start);
+            }
+            break;
+        case BackReference:
+            out = copyMatch(out, end, start);
+            break;
+        }
+    }
+    int produced = static_cast<int>(out - start);
+    keepHistory(start, produced);
+    m_delivered = static_cast<int>(static_cast<unsigned>(m_delivered) + static_cast<unsigned>(produced));
+    return produced;
+}
+
+bool DataInflater::fillInput() {
+    if (m_sourceEnded) return false;
+    int got = m_source->read(m_input, InputBlockSize);
+    if (got <= 0) {
+        m_sourceEnded = true;
+        return false;
+    }
+    m_inputPosition = 0;
+    m_inputEnd = got < InputBlockSize ? got : InputBlockSize;
+    return true;
+}
+
+// Buffers at least n bits (n <= 56) unless the input ends first.
+void DataInflater::ensureBits(int n) {
+    while (m_bitCount < n) {
+        if (m_inputPosition == m_inputEnd && !fillInput()) return;
+        m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
+        m_bitCount += 8;
+    }
+}
+
+uint32_t DataInflater::takeBits(int n) {
+    ensureBits(n);
+    if (m_bitCount < n) throw BaseError(OutOfData);
+    uint32_t value = lowBits(m_bits, uint32_t(n));
+    m_bits >>= n;
+    m_bitCount -= n;
+    return value;
+}
+
+void DataInflater::readBlockHeader() {
+    m_final = static_cast<int>(takeBits(1));
+    uint32_t type = takeBits(2);
+    switch (type) {
+    case 0: {
+        int drop = m_bitCount & 7;
+        m_bits >>= drop;
+        m_bitCount -= drop;
+        uint32_t len = takeBits(16);
+        uint32_t nlen = takeBits(16);
+        if (nlen != (~len & 0xFFFF)) throw DataInflationError("Corrupt compressed data - invalid stored block length");
+        m_remaining = static_cast<int>(len);
+        m_state = len ? StoredBlock : BlockBoundary;
+        return;
+    }
+    case 1:
+        if (!m_fixedTablesBuilt) buildFixedTables();
+        m_state = HuffmanBlock;
+        return;
+    case 2:
+        m_fixedTablesBuilt = false;
+        readDynamicTables();
+        m_state = HuffmanBlock;
+        return;
+    default:
+        m_state = Stopped;
+        throw DataInflationError("Corrupt compressed data - invalid block type");
+    }
+}
+
+void DataInflater::buildFixedTables() {
+    uint8_t lengths[LiteralSymbols + DistanceSymbols];
+    int i = 0;
+    for (; i < 144; i++) lengths[i] = 8;
+    for (; i < 256; i++) lengths[i] = 9;
+    for (; i < 280; i++) lengths[i] = 7;
+    for (; i < 288; i++) lengths[i] = 8;
+    for (; i < 288 + 32; i++) lengths[i] = 5;
+    buildTable(lengths, LiteralSymbols, Symbols.literal, m_literalTable, LiteralRootBits, LiteralTableSize);
+    buildTable(lengths + LiteralSymbols, DistanceSymbols, Symbols.distance, m_distanceTable, DistanceRootBits,
+               DistanceTableSize);
+    m_fixedTablesBuilt = true;
+}
+
+void DataInflater::readDynamicTables() {
+    // HLIT is at most 288 and HDIST at most 32 by their widths.
+    int literals = static_cast<int>(takeBits(5)) + 257;
+    int distances = static_cast<int>(takeBits(5)) + 1;
+    int codeLengths = static_cast<int>(takeBits(4)) + 4;
+
+    uint8_t lengths[LiteralSymbols + DistanceSymbols] = {};
+    for (int i = 0; i < codeLengths; i++) lengths[CodeLengthOrder[i]] = static_cast<uint8_t>(takeBits(3));
+    buildTable(lengths, CodeLengthSymbols, Symbols.codeLength, m_codeLengthTable, CodeLengthRootBits,
+               CodeLengthTableSize);
+
+    const int total = literals + distances;
+    std::memset(lengths, 0, sizeof lengths);
+    int previous = -1; // no length read yet
+    int at = 0;
+    while (at < total) {
+        uint32_t entry = decodeSlow(m_codeLengthTable, CodeLengthRootBits);
+        if (!(entry & KindLiteral)) throw DataInflationError();
+        int symbol = static_cast<int>(entry >> 16);
+        if (symbol < 16) {
+            lengths[at++] = static_cast<uint8_t>(symbol);
+            previous = symbol;
+            continue;
+        }
+        int repeat;
+        int value = 0;
+        if (symbol == 16) {
+            if (previous < 0) throw DataInflationError();
+            repeat = 3 + static_cast<int>(takeBits(2));
+            value = previous;
+        } else if (symbol == 17) {
+            repeat = 3 + static_cast<int>(takeBits(3));
+            previous = 0;
+        } else {
+            repeat = 11 + static_cast<int>(takeBits(7));
+            previous = 0;
+        }
+        if (at + repeat > total) throw DataInflationError();
+        std::memset(lengths + at, value, static_cast<size_t>(repeat));
+        at += repeat;
+    }
+    buildTable(lengths, literals, Symbols.literal, m_literalTable, LiteralRootBits, LiteralTableSize);
+    buildTable(lengths + literals, distances, Symbols.distance, m_distanceTable, DistanceRootBits,
+               DistanceTableSize);
+}
+
+// One symbol, near the end of the input. Bytes are pulled in only while the
+// code found so far is longer than the bits held, so nothing past the last
+// code of a stream is asked of the source.
+uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
+    for (;;) {
+        uint32_t entry = table[lowBits(m_bits, uint32_t(rootBits))];
+        int used = static_cast<int>(entry & 0xFF);
+        if (entry & KindSubTable) {
+            used = rootBits + 1; // at least; known once the root bits are all here
+            if (m_bitCount >= rootBits) {
+                uint32_t width = (entry >> 8) & 15;
+                entry = table[(entry >> 16) + lowBits(m_bits >> rootBits, width)];
+                used = rootBits + static_cast<int>(entry & 0xFF);
+            }
+        }
+        if (used <= m_bitCount) {
+            m_bits >>= used;
+            m_bitCount -= used;
+            return entry;
+        }
+        if (m_inputPosition == m_inputEnd && !fillInput()) throw BaseError(OutOfData);
+        m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
+        m_bitCount += 8;
+    }
+}
+
+uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start) {
+    uint32_t entry = decodeSlow(m_literalTable, LiteralRootBits);
+    if (entry & KindLiteral) {
+        *out++ = static_cast<uint8_t>(entry >> 16);
+        return out;
+    }
+    if (!(entry & KindLength)) {
+        if (!(entry & KindEnd)) throw DataInflationError();
+        m_state = BlockBoundary;
+        return out;
+    }
+    int length = static_cast<int>(entry >> 16) + static_cast<int>(takeBits(int((entry >> 8) & 15)));
+    uint32_t code = decodeSlow(m_distanceTable, DistanceRootBits);
+    if (!(code & KindLength)) throw DataInflationError();
+    int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int((code >> 8) & 15)));
+    if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
+        throw DataInflationError();
+    m_remaining = length;
+    m_distance = distance;
+    m_state = BackReference;
+    return copyMatch(out, end, start);
+}
+
+// The hot loop: runs while the input holds a whole 64-bit load and the
+// output has room for a whole match, so it checks neither per symbol.
+uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
+    const uint8_t* in = m_input + m_inputPosition;
+    const uint8_t* const inEnd = m_input + m_inputEnd;
+    uint64_t bits = m_bits;
+    uint32_t count = static_cast<uint32_t>(m_bitCount);
+    const uint32_t* const literals = m_literalTable;
+    const uint32_t* const distances = m_distanceTable;
+    const uint32_t literalMask = (1u << LiteralRootBits) - 1;
+    const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
+    const int window = m_windowSize;
+    const int history = m_windowFill;
+
+    while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
+        // At least 56 bits now: enough for a length code, its extra bits, a
+        // distance code and its extra bits (15 + 5 + 15 + 13).
+        bits |= load64(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+
+        uint32_t entry = literals[bits & literalMask];
+        if (entry & KindSubTable) {
+            bits >>= LiteralRootBits;
+            count -= LiteralRootBits;
+            entry = literals[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+        }
+        bits >>= entry & 0xFF;
+        count -= entry & 0xFF;
+        if (entry & KindLiteral) {
+            *out++ = static_cast<uint8_t>(entry >> 16);
+            // A second literal often fits in the bits already held.
+            if (count < MaxCodeLength) continue;
+            entry = literals[bits & literalMask];
+            if ((entry & (KindLiteral | KindSubTable)) != KindLiteral) continue;
+            bits >>= entry & 0xFF;
+            count -= entry & 0xFF;
+            *out++ = static_cast<uint8_t>(entry >> 16);
+            continue;
+        }
+        if (!(entry & KindLength)) {
+            if (!(entry & KindEnd)) throw DataInflationError();
+            m_state = BlockBoundary;
+            break;
+        }
+        uint32_t extra = (entry >> 8) & 15;
+        int length = static_cast<int>((entry >> 16) + lowBits(bits, extra));
+        bits >>= extra;
+        count -= extra;
+
+        entry = distances[bits & distanceMask];
+        if (entry & KindSubTable) {
+            bits >>= DistanceRootBits;
+            count -= DistanceRootBits;
+            entry = distances[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+        }
+        bits >>= entry & 0xFF;
+        count -= entry & 0xFF;
+        if (!(entry & KindLength)) throw DataInflationError();
+        extra = (entry >> 8) & 15;
+        int distance = static_cast<int>((entry >> 16) + lowBits(bits, extra));
+        bits >>= extra;
+        count -= extra;
+
+        int produced = static_cast<int>(out - start);
+        if (distance > window || distance > produced + history) throw DataInflationError();
+        if (distance > produced) {
+            // Reaches back into earlier calls: the general copy.
+            m_remaining = length;
+            m_distance = distance;
+            m_state = BackReference;
+            out = copyMatch(out, end, start);
+            continue;
+        }
+        const uint8_t* from = out - distance;
+        if (distance >= 8) {
+            uint8_t* to = out;
+            uint8_t* stop = out + length;
+            do {
+                std::memcpy(to, from, 8);
+                to += 8;
+                from += 8;
+            } while (to < stop);
+        } else if (distance == 1) {
+            std::memset(out, out[-1], static_cast<size_t>(length));
+        } else {
+            for (int i = 0; i < length; i++) out[i] = from[i];
+        }
+        out += length;
+    }
+    m_inputPosition = static_cast<int>(in - m_input);
+    m_bits = bits & ((uint64_t(1) << count) - 1);
+    m_bitCount = static_cast<int>(count);
+    return out;
+}
+
+// Copies as much of the back-reference under way as the output takes. The
+// part that lies before this call's output comes from the ring; the rest is
+// copied forward byte by byte, so an overlapping reference repeats.
+uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* start) {
+    int n = m_remaining < end - out ? m_remaining : static_cast<int>(end - out);
+    int distance = m_distance;
+    int inCall = static_cast<int>(out - start);
+    int done = 0;
+    if (distance > inCall) {
+        int back = distance - inCall;
+        int from = (m_windowPosition - back) & (m_windowSize - 1);
+        done = n < back ? n : back;
+        int first = done < m_windowSize - from ? done : m_windowSize - from;
+        std::memcpy(out, m_window.get() + from, static_cast<size_t>(first));
+        std::memcpy(out + first, m_window.get(), static_cast<size_t>(done - first));
+    }
+    for (int i = done; i < n; i++) out[i] = out[i - distance];
+    m_remaining -= n;
+    if (m_remaining == 0) m_state = HuffmanBlock;
+    return out + n;
+}
+
+uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
+    int n = m_remaining < end - out ? m_remaining : static_cast<int>(end - out);
+    m_remaining -= n;
+    // Whole bytes still in the bit buffer come first (it is byte-aligned here).
+    while (n > 0 && m_bitCount >= 8) {
+        *out++ = static_cast<uint8_t>(m_bits);
+        m_bits >>= 8;
+        m_bitCount -= 8;
+        n--;
+    }
+    int buffered = m_inputEnd - m_inputPosition;
+    int take = n < buffered ? n : buffered;
+    std::memcpy(out, m_input + m_inputPosition, static_cast<size_t>(take));
+    m_inputPosition += take;
+    out += take;
+    n -= take;
+    while (n > 0) {
+        int got = m_sourceEnded ? -1 : m_source->read(out, n);
+        if (got <= 0) {
+            m_sourceEnded = true;
+            throw BaseError(OutOfData);
+        }
+        out += got;
+        n -= got;
+    }
+    if (m_remaining == 0) m_state = BlockBoundary;
+    return out;
+}
+
+void DataInflater::keepHistory(const uint8_t* start, int produced) {
+    if (produced <= 0) return;
+    uint8_t* window = m_window.get();
+    const int size = m_windowSize;
+    if (produced >= size) {
+        std::memcpy(window, start + produced - size, static_cast<size_t>(size));
+        m_windowPosition = 0;
+        m_windowFill = size;
+        return;
+    }
+    int first = produced < size - m_windowPosition ? produced : size - m_windowPosition;
+    std::memcpy(window + m_windowPosition, start, static_cast<size_t>(first));
+    std::memcpy(window, start + first, static_cast<size_t>(produced - first));
+    m_windowPosition = (m_windowPosition + produced) & (size - 1);
+    m_windowFill = m_windowFill + produced < size ? m_windowFill + produced : size;
+}
+
+} // namespace mirel

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "mirel/core/CountedRef.h"
+#include "mirel/core/DataSource.h"
+
+namespace mirel {
+
+// A data source that decompresses a DEFLATE stream (RFC 1951) read from
+// another source, optionally behind a zlib header (RFC 1950).
+//
+// Decoding is lazy: each read decodes just enough to fill the caller's buffer
+// and keeps its place inside a block for the next call. Output goes straight
+// into the caller's buffer; the last window-size bytes are kept in a ring so
+// back-references can reach into earlier calls.
+//
+// Input is read from the compressed source in blocks of up to InputBlockSize
+// bytes with read(buffer, count), and only when the decoder needs more bits to
+// go on. A source that sits inside a longer stream (the PNG reader's IDAT
+// joiner, an archive member) should answer a block read with the bytes it has
+// up to its own boundary (a short read) rather than reading past it; after a
+// valid stream's last block the decoder asks for nothing more than the bits
+// that follow it (the zlib trailer, for a zlib stream).
+//
+// No checksum is verified (neither the Adler-32 trailer nor a ZIP CRC-32), and
+// decoding stops as soon as the caller has its bytes, so trailing bytes of the
+// stream may stay unread.
+//
+// Nothing is allocated while decoding: the Huffman tables and the input block
+// live inside the object, the window is allocated once by the constructor.
+class DataInflater : public DataSource {
+public:
+    // Takes ownership of the source: it is deleted when the last reference goes.
+    DataInflater(DataSource* source, bool zlibHeader);
+    // Borrows the source: the caller keeps it alive while the inflater lives.
+    DataInflater(DataSource& source, bool zlibHeader);
+    // Shares the source.
+    DataInflater(const CountedRef<DataSource>& source, bool zlibHeader);
+    ~DataInflater() override;
+    DataInflater(const DataInflater&) = delete;
+    DataInflater& operator=(const DataInflater&) = delete;
+
+    bool canSeek() override { return false; }
+    // The next decompressed byte, or -1 when the stream has ended.
+    int read() override;
+    // Up to count decompressed bytes; fewer only when the stream ends first
+    // (possibly 0). count <= 0 returns count. Throws DataInflationError on
+    // corrupt data and BaseError "Out of data" when the input runs out early.
+    int read(void* buffer, int count) override;
+    int length() override { return -1; }
+    // Decompressed bytes delivered so far.
+    int position() override { return m_delivered; }
+
+    static constexpr int InputBlockSize = 16384; // bytes asked of the source at once
+
+    // Table storage, in 32-bit entries. Roots are wider than the shortest
+    // code so most symbols take one lookup; sub-tables sit behind the root.
+    // Sized so that every code set, incomplete ones included, fits.
+    static constexpr int LiteralRootBits = 11;
+    static constexpr int DistanceRootBits = 8;
+    static constexpr int CodeLengthRootBits = 7;
+    static constexpr int LiteralTableSize = (1 << LiteralRootBits) + 288 * (1 << (15 - LiteralRootBits));
+    static constexpr int DistanceTableSize = (1 << DistanceRootBits) + 32 * (1 << (15 - DistanceRootBits));
+    static constexpr int CodeLengthTableSize = 1 << CodeLengthRootBits;
+
+private:
+    enum State : int {
+        BlockBoundary = 0,
+        StoredBlock = 1,
+        HuffmanBlock = 2,
+        BackReference = 3,
+        Stopped = 4,  // invalid block type
+        Finished = 5, // end of the final block
+    };
+
+    void initialise(bool zlibHeader);
+    bool fillInput();
+    void ensureBits(int n);
+    uint32_t takeBits(int n);
+    void readBlockHeader();
+    void readDynamicTables();
+    void buildFixedTables();
+    uint32_t decodeSlow(const uint32_t* table, int rootBits);
+    uint8_t* copyStored(uint8_t* out, uint8_t* end);
+    uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* start);
+    uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start);
+    uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* start);
+    void keepHistory(const uint8_t* start, int produced);
+
+    CountedRef<DataSource> m_source;
+    int m_delivered = 0;
+    int m_state = BlockBoundary;
+    int m_remaining = 0; // bytes left in the stored block or the back-reference
+    int m_distance = 0;  // of the back-reference under way
+    int m_final = 0;
+    int m_windowBits = 15;
+    int m_windowSize = 0;
+    int m_windowPosition = 0; // next ring index to write
+    int m_windowFill = 0;     // valid bytes in the ring, at most the window size
+    std::unique_ptr<uint8_t[]> m_window;
+    bool m_fixedTablesBuilt = false;
+    bool m_sourceEnded = false;
+
+    // Bit input: bits are taken from the least significant end; only the low
+    // m_bitCount bits of m_bits are set.
+    uint64_t m_bits = 0;
+    int m_bitCount = 0;
+    int m_inputPosition = 0;
+    int m_inputEnd = 0;
+
+    uint32_t m_literalTable[LiteralTableSize];
+    uint32_t m_distanceTable[DistanceTableSize];
+    uint32_t m_codeLengthTable[CodeLengthTableSize];
+    uint8_t m_input[InputBlockSize];
+};
+
+} // namespace mirel

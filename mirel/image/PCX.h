@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "mirel/image/Image.h"
+
+namespace mirel {
+
+// PCX with one 8-bit plane, run-length coded, and the 256-colour palette at
+// the end of the file.
+class PCX : public Image {
+public:
+    PCX() = default;
+    ~PCX() override = default;
+
+protected:
+    void readHeader() override;
+    void readPixels(uint8_t* buffer, int format) override;
+};
+
+} // namespace mirel

@@ -1,0 +1,317 @@
+#include "mirel/image/PNG.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "mirel/archive/DataInflater.h"
+#include "mirel/core/Error.h"
+#include "mirel/image/PixelFormat.h"
+#include "mirel/image/ReadBytes.h"
+
+namespace mirel {
+
+namespace {
+
+const char* const InvalidPng = "Invalid PNG image";
+const char* const BadHeader = "Invalid PNG image - bad header";
+const char* const BadPalette = "Invalid PNG image: palette chunk";
+const char* const BadTransparency = "Invalid PNG image: transparency chunk";
+const char* const BadGamma = "Invalid PNG image: gamma chunk";
+
+const uint8_t Signature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr int HeaderBytes = 33; // signature, IHDR length, type, 13 data bytes, CRC
+constexpr int CrcBytes = 4;
+constexpr int MaxPaletteEntries = 256;
+
+inline uint32_t chunkType(const char* name) {
+    return big32(reinterpret_cast<const uint8_t*>(name));
+}
+const uint32_t IHDR = chunkType("IHDR");
+const uint32_t IDAT = chunkType("IDAT");
+const uint32_t PLTE = chunkType("PLTE");
+const uint32_t tRNS = chunkType("tRNS");
+const uint32_t gAMA = chunkType("gAMA");
+const uint32_t IEND = chunkType("IEND");
+
+// Chunk lengths are limited to 2^31 - 1 bytes.
+int readChunkLength(DataSource& file, uint32_t& type) {
+    uint8_t h[8];
+    readBytes(file, h, 8, InvalidPng);
+    uint32_t length = big32(h);
+    if (length > static_cast<uint32_t>(INT_MAX)) throw BaseError(InvalidPng);
+    type = big32(h + 4);
+    return static_cast<int>(length);
+}
+
+void skipCrc(DataSource& file) {
+    uint8_t crc[CrcBytes];
+    readBytes(file, crc, CrcBytes, InvalidPng);
+}
+
+// The image data of consecutive IDAT chunks as one stream. Block reads stop
+// at the end of the current chunk, so the inflater never pulls in more of the
+// file than the image data; the next chunk is entered only when asked for
+// more, and must be another IDAT.
+class png_image_data_source : public DataSource {
+public:
+    png_image_data_source(DataSource& file, int left) : m_file(file), m_left(left) {}
+
+    int read() override {
+        uint8_t byte;
+        return read(&byte, 1) == 1 ? byte : -1;
+    }
+
+    int read(void* buffer, int count) override {
+        if (count <= 0) return count;
+        while (m_left == 0) nextChunk();
+        int want = count < m_left ? count : m_left;
+        int got = m_file.read(buffer, want);
+        if (got <= 0) throw BaseError(InvalidPng);
+        m_left -= got;
+        if (m_left == 0) finishChunk();
+        return got;
+    }
+
+    // Steps over whatever the inflater left of the current chunk.
+    void finish() {
+        skipBytes(m_file, m_left, InvalidPng);
+        m_left = 0;
+        if (m_crcPending) finishChunk();
+    }
+
+private:
+    void nextChunk() {
+        uint32_t type;
+        int length = readChunkLength(m_file, type);
+        if (type != IDAT) throw BaseError("Invalid PNG image: not enough IDAT chunks, it seems");
+        m_left = length;
+        m_crcPending = true;
+        if (length == 0) finishChunk();
+    }
+
+    void finishChunk() {
+        skipCrc(m_file);
+        m_crcPending = false;
+    }
+
+    DataSource& m_file;
+    int m_left;
+    bool m_crcPending = true;
+};
+
+inline uint8_t paeth(int a, int b, int c) {
+    int pa = b - c < 0 ? c - b : b - c;
+    int pb = a - c < 0 ? c - a : a - c;
+    int pc = a + b - 2 * c < 0 ? 2 * c - a - b : a + b - 2 * c;
+    if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
+    return static_cast<uint8_t>(pb <= pc ? b : c);
+}
+
+} // namespace
+
+void PNG::readHeader() {
+    DataSource& file = *m_source;
+    uint8_t h[HeaderBytes];
+    int got = 0;
+    while (got < HeaderBytes) {
+        int n = file.read(h + got, HeaderBytes - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    if (got < 8 || std::memcmp(h, Signature, 8) != 0) throw BaseError("PNG signature mismatch");
+    if (got < HeaderBytes) throw BaseError(InvalidPng);
+    if (big32(h + 12) != IHDR) throw BaseError(InvalidPng);
+    if (big32(h + 8) != 13) throw BaseError(BadHeader);
+
+    uint32_t width = big32(h + 16);
+    uint32_t height = big32(h + 20);
+    int depth = h[24], colourType = h[25], compression = h[26], filter = h[27], interlace = h[28];
+    if (compression != 0 || filter != 0 || interlace > 1) throw BaseError(BadHeader);
+    // Sizes are limited to 2^31 - 1, which is also what the int fields hold.
+    if (width > static_cast<uint32_t>(INT_MAX) || height > static_cast<uint32_t>(INT_MAX))
+        throw BaseError(BadHeader);
+    if (interlace == 1 || depth != 8) throw BaseError("Unsupported PNG image");
+
+    int format = 0, bytes = 1;
+    switch (colourType) {
+    case 0: format = L8::Code, bytes = 1; break;
+    case 2: format = B8G8R8::Code, bytes = 3; break;
+    case 3: format = P8::Code, bytes = 1; break;
+    case 4: format = A8L8::Code, bytes = 2; break;
+    case 6: format = A8B8G8R8::Code, bytes = 4; break;
+    default: break; // left unset: the converter refuses it
+    }
+    m_width = static_cast<int>(width);
+    m_height = static_cast<int>(height);
+    m_sourceFormat = format;
+    m_bytesPerPixel = bytes;
+    m_bitsPerPixel = 8 * bytes;
+    m_rawSize = sizeOrInvalid(static_cast<int64_t>(width) * height * bytes + height);
+    m_guardSize = sizeOrInvalid(static_cast<int64_t>(width) * 4);
+}
+
+void PNG::readPixels(uint8_t* buffer, int) {
+    m_output = buffer;
+    m_imageDataSeen = false;
+    m_paletteSeen = false;
+    m_moreChunks = true;
+    m_lastWasImageData = false;
+    while (m_moreChunks) readChunk();
+    unfilter();
+}
+
+void PNG::readChunk() {
+    DataSource& file = *m_source;
+    uint32_t type;
+    int length = readChunkLength(file, type);
+
+    bool imageData = type == IDAT;
+    bool follows = m_imageDataSeen && m_lastWasImageData;
+    m_lastWasImageData = imageData;
+    if (imageData && follows) {
+        // Writers split IDAT at fixed sizes, so the end of the zlib stream
+        // (its checksum, often) can sit in chunks the inflater never needed.
+        skipBytes(file, length, InvalidPng);
+        skipCrc(file);
+        return;
+    }
+    if (imageData) {
+        readImageData(length);
+        return; // the joined stream has read this chunk's CRC already
+    }
+    if (type == PLTE) {
+        readPalette(length);
+    } else if (type == tRNS) {
+        readTransparency(length);
+    } else if (type == gAMA) {
+        readGamma(length);
+    } else if (type == IEND) {
+        // A file without image data has no picture to give.
+        if (!m_imageDataSeen) throw BaseError(InvalidPng);
+        m_moreChunks = false;
+        uint8_t crc[CrcBytes];
+        file.read(crc, CrcBytes); // nothing follows it that could need it
+        return;
+    } else {
+        skipBytes(file, length, InvalidPng);
+    }
+    skipCrc(file);
+}
+
+void PNG::readImageData(int length) {
+    if (m_imageDataSeen) throw BaseError("Invalid PNG image: two sets of image data");
+    m_imageDataSeen = true;
+    if (m_sourceFormat == P8::Code && !m_paletteSeen)
+        throw BaseError("Invalid PNG image: no palette before image data");
+
+    png_image_data_source joined(*m_source, length);
+    DataInflater inflater(joined, true);
+    int produced = 0;
+    while (produced < m_rawSize) {
+        int got = inflater.read(m_output + produced, m_rawSize - produced);
+        if (got <= 0) break;
+        produced += got;
+    }
+    // Image data that ends early leaves zeros: never what the buffer held.
+    if (produced < m_rawSize) std::memset(m_output + produced, 0, static_cast<size_t>(m_rawSize - produced));
+    joined.finish();
+}
+
+void PNG::readPalette(int length) {
+    DataSource& file = *m_source;
+    if (m_imageDataSeen || m_paletteSeen) throw BaseError(BadPalette);
+    m_paletteSeen = true;
+    if (m_sourceFormat != P8::Code) {
+        skipBytes(file, length, InvalidPng);
+        return;
+    }
+    int count = length / 3;
+    // PNG palettes hold at most 256 entries; a longer one is not a palette to
+    // allocate for.
+    if (count > MaxPaletteEntries) throw BaseError(BadPalette);
+    uint8_t rgb[3 * MaxPaletteEntries];
+    readBytes(file, rgb, 3 * count, InvalidPng);
+    delete[] m_palette;
+    m_palette = new (std::nothrow) uint32_t[count > 0 ? count : 1];
+    if (!m_palette) throw BaseError("Out of memory reading image");
+    m_paletteCount = count;
+    for (int i = 0; i < count; i++) {
+        const uint8_t* c = rgb + 3 * i;
+        m_palette[i] = 0xFF000000u | static_cast<uint32_t>(c[0]) << 16 | c[1] << 8 | c[2];
+    }
+    skipBytes(file, length - 3 * count, InvalidPng);
+}
+
+void PNG::readTransparency(int length) {
+    DataSource& file = *m_source;
+    if (m_imageDataSeen) throw BaseError(BadTransparency);
+    if (m_sourceFormat == P8::Code) {
+        if (!m_paletteSeen || length > m_paletteCount) throw BaseError(BadTransparency);
+        uint8_t alpha[MaxPaletteEntries];
+        readBytes(file, alpha, length, InvalidPng);
+        for (int i = 0; i < length; i++)
+            m_palette[i] = (m_palette[i] & 0x00FFFFFFu) | static_cast<uint32_t>(alpha[i]) << 24;
+        return;
+    }
+    // The colour key of grey and RGB pictures is read and not applied.
+    int keyBytes = 0;
+    if (m_sourceFormat == L8::Code) keyBytes = 2;
+    else if (m_sourceFormat == B8G8R8::Code) keyBytes = 6;
+    if (keyBytes == 0 || length < keyBytes) throw BaseError(BadTransparency);
+    uint8_t key[6];
+    readBytes(file, key, keyBytes, InvalidPng);
+    skipBytes(file, length - keyBytes, InvalidPng);
+}
+
+void PNG::readGamma(int length) {
+    DataSource& file = *m_source;
+    if (m_imageDataSeen || (m_sourceFormat == P8::Code && m_paletteSeen) || length < 4)
+        throw BaseError(BadGamma);
+    uint8_t gamma[4]; // gamma x 100000, not applied
+    readBytes(file, gamma, 4, InvalidPng);
+    skipBytes(file, length - 4, InvalidPng);
+}
+
+// In place: each row's filter byte is dropped, so the output runs one byte
+// behind the input per row. The row above the first is the zeroed guard in
+// front of the buffer.
+void PNG::unfilter() {
+    const int bpp = m_bytesPerPixel;
+    const size_t rowLength = static_cast<size_t>(m_width) * bpp;
+    uint8_t* out = m_output;
+    const uint8_t* in = m_output;
+    for (int y = 0; y < m_height; y++) {
+        int filter = *in++;
+        const uint8_t* up = out - rowLength;
+        size_t i = 0;
+        switch (filter) {
+        case 0:
+            std::memmove(out, in, rowLength);
+            break;
+        case 1:
+            for (; i < static_cast<size_t>(bpp) && i < rowLength; i++) out[i] = in[i];
+            for (; i < rowLength; i++) out[i] = static_cast<uint8_t>(in[i] + out[i - bpp]);
+            break;
+        case 2:
+            for (; i < rowLength; i++) out[i] = static_cast<uint8_t>(in[i] + up[i]);
+            break;
+        case 3:
+            for (; i < static_cast<size_t>(bpp) && i < rowLength; i++)
+                out[i] = static_cast<uint8_t>(in[i] + (up[i] >> 1));
+            for (; i < rowLength; i++) out[i] = static_cast<uint8_t>(in[i] + ((out[i - bpp] + up[i]) >> 1));
+            break;
+        case 4:
+            for (; i < static_cast<size_t>(bpp) && i < rowLength; i++) out[i] = static_cast<uint8_t>(in[i] + up[i]);
+            for (; i < rowLength; i++)
+                out[i] = static_cast<uint8_t>(in[i] + paeth(out[i - bpp], up[i], up[i - bpp]));
+            break;
+        default:
+            throw BaseError(InvalidPng);
+        }
+        out += rowLength;
+        in += rowLength;
+    }
+}
+
+} // namespace mirel

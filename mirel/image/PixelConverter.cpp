@@ -1,0 +1,200 @@
+#include "mirel/image/PixelConverter.h"
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "mirel/core/Error.h"
+
+namespace mirel {
+
+namespace {
+
+// Every block this converter allocates, internal colours included, is at most
+// four bytes a pixel; sizes beyond an int are refused before anything is
+// allocated.
+void checkBlockSize(int width, int height) {
+    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height * 4 > INT_MAX)
+        throw BaseError("Out of memory");
+}
+
+template <typename T>
+T* allocate(int64_t count) {
+    T* block = new (std::nothrow) T[count > 0 ? count : 1];
+    if (!block) throw BaseError("Out of memory");
+    return block;
+}
+
+inline int channel(double value) {
+    // Truncated toward zero; the low 8 bits make the channel.
+    return static_cast<int>(static_cast<int64_t>(value) & 0xFF);
+}
+
+inline uint32_t packChannels(double a, double r, double g, double b) {
+    return static_cast<uint32_t>(channel(a)) << 24 | static_cast<uint32_t>(channel(r)) << 16 |
+           static_cast<uint32_t>(channel(g)) << 8 | static_cast<uint32_t>(channel(b));
+}
+
+inline double alphaOf(uint32_t c) { return static_cast<double>(c >> 24); }
+inline double redOf(uint32_t c) { return static_cast<double>((c >> 16) & 0xFF); }
+inline double greenOf(uint32_t c) { return static_cast<double>((c >> 8) & 0xFF); }
+inline double blueOf(uint32_t c) { return static_cast<double>(c & 0xFF); }
+
+inline double lerp(double p, double q, double t) { return p * (1.0 - t) + q * t; }
+
+double ratio(int sourceSize, int size) {
+    if (size < 2) return static_cast<double>(sourceSize - 1);
+    return static_cast<double>(sourceSize - 1) / static_cast<double>(size - 1);
+}
+
+} // namespace
+
+PixelConverter::~PixelConverter() { delete[] m_rowBuffer; }
+
+void PixelConverter::setSourceFormat(int code) { m_source = formatFor(code); }
+
+void PixelConverter::setDestinationFormat(int code) {
+    m_destination = code == P8::Code ? paletteFormat() : formatFor(code);
+}
+
+void PixelConverter::setSourcePalette(const uint32_t* palette, int count) {
+    paletteFormat()->setPalette(palette, count);
+    m_source = paletteFormat();
+}
+
+void PixelConverter::reserveRowBuffer(int pixels) {
+    uint32_t* buffer = allocate<uint32_t>(pixels);
+    delete[] m_rowBuffer;
+    m_rowBuffer = buffer;
+    m_rowCapacity = pixels > 0 ? pixels : 0;
+}
+
+void PixelConverter::checkFormats(bool sameFormat) const {
+    if (!m_source || !m_destination) throw BaseError("Attempt to convert to or from nothing");
+    if (sameFormat) return;
+    if (!m_destination->canWrite()) throw BaseError("Can't write conversion destination format");
+    if (!m_source->canRead()) throw BaseError("Can't read conversion source format");
+}
+
+void PixelConverter::convert(uint8_t** result, int width, int height, const uint8_t* source,
+                             int sourceWidth, int sourceHeight) {
+    if (!m_source || !m_destination) throw BaseError("Attempt to convert to or from nothing");
+    bool sameFormat = m_source->code() == m_destination->code();
+    bool sameSize = width == sourceWidth && height == sourceHeight;
+    // A resize reads and writes through internal colours whatever the
+    // formats, so it needs both capabilities even between equal formats.
+    checkFormats(sameFormat && sameSize);
+    checkBlockSize(width, height);
+    checkBlockSize(sourceWidth, sourceHeight);
+
+    int64_t bytes = static_cast<int64_t>(m_destination->rowBytes(width)) * height;
+    uint8_t* block = allocate<uint8_t>(bytes);
+    try {
+        if (sameSize && sameFormat) {
+            if (bytes > 0) std::memcpy(block, source, static_cast<size_t>(bytes));
+        } else if (sameSize) {
+            convertRows(block, source, width, height);
+        } else {
+            resample(block, width, height, source, sourceWidth, sourceHeight);
+        }
+    } catch (...) {
+        delete[] block;
+        throw;
+    }
+    *result = block;
+}
+
+void PixelConverter::convert(uint8_t* destination, const uint8_t* source, int width, int height) {
+    if (!m_source || !m_destination) throw BaseError("Attempt to convert to or from nothing");
+    bool sameFormat = m_source->code() == m_destination->code();
+    checkFormats(sameFormat);
+    checkBlockSize(width, height);
+    if (sameFormat) {
+        size_t bytes = static_cast<size_t>(m_destination->rowBytes(width)) * static_cast<size_t>(height);
+        if (bytes > 0) std::memcpy(destination, source, bytes);
+        return;
+    }
+    convertRows(destination, source, width, height);
+}
+
+void PixelConverter::convertRows(uint8_t* destination, const uint8_t* source, int width, int height) {
+    std::unique_ptr<uint32_t[]> temporary;
+    uint32_t* row = m_rowBuffer;
+    if (m_rowCapacity < width) {
+        temporary.reset(allocate<uint32_t>(width));
+        row = temporary.get();
+    }
+    for (int y = 0; y < height; y++) {
+        m_source->readRow(row, source, y, width);
+        m_destination->writeRow(destination, row, y, width);
+    }
+}
+
+void PixelConverter::resample(uint8_t* destination, int width, int height, const uint8_t* source,
+                              int sourceWidth, int sourceHeight) {
+    std::unique_ptr<uint32_t[]> row(allocate<uint32_t>(width));
+    // A picture without pixels has nothing to sample: the result is
+    // transparent black rather than a read before its start.
+    if (sourceWidth <= 0 || sourceHeight <= 0) {
+        std::memset(row.get(), 0, static_cast<size_t>(width > 0 ? width : 0) * sizeof(uint32_t));
+        for (int y = 0; y < height; y++) m_destination->writeRow(destination, row.get(), y, width);
+        return;
+    }
+
+    std::unique_ptr<uint32_t[]> colours(
+        allocate<uint32_t>(static_cast<int64_t>(sourceWidth) * sourceHeight));
+    for (int y = 0; y < sourceHeight; y++)
+        m_source->readRow(colours.get() + static_cast<size_t>(y) * sourceWidth, source, y, sourceWidth);
+
+    double xRatio = ratio(sourceWidth, width);
+    double yRatio = ratio(sourceHeight, height);
+    const uint32_t* pixels = colours.get();
+    auto at = [pixels, sourceWidth](int x, int y) {
+        return pixels[static_cast<size_t>(y) * sourceWidth + x];
+    };
+
+    if (xRatio >= 1.0 || yRatio >= 1.0) {
+        for (int y = 0; y < height; y++) {
+            int y0 = static_cast<int>(y * yRatio);
+            int y1 = y0 + 1 < sourceHeight - 1 ? y0 + 1 : sourceHeight - 1;
+            for (int x = 0; x < width; x++) {
+                int x0 = static_cast<int>(x * xRatio);
+                int x1 = x0 + 1 < sourceWidth - 1 ? x0 + 1 : sourceWidth - 1;
+                double a = 0, r = 0, g = 0, b = 0;
+                for (int sy = y0; sy <= y1; sy++) {
+                    for (int sx = x0; sx <= x1; sx++) {
+                        uint32_t c = at(sx, sy);
+                        a += alphaOf(c), r += redOf(c), g += greenOf(c), b += blueOf(c);
+                    }
+                }
+                double scale = 1.0 / static_cast<double>((x1 - x0 + 1) * (y1 - y0 + 1));
+                row[x] = packChannels(a * scale, r * scale, g * scale, b * scale);
+            }
+            m_destination->writeRow(destination, row.get(), y, width);
+        }
+        return;
+    }
+
+    for (int y = 0; y < height; y++) {
+        double fy = y * yRatio;
+        int y0 = static_cast<int>(fy);
+        int y1 = y0 + 1 < sourceHeight - 1 ? y0 + 1 : sourceHeight - 1;
+        double ty = fy - y0;
+        for (int x = 0; x < width; x++) {
+            double fx = x * xRatio;
+            int x0 = static_cast<int>(fx);
+            int x1 = x0 + 1 < sourceWidth - 1 ? x0 + 1 : sourceWidth - 1;
+            double tx = fx - x0;
+            uint32_t p00 = at(x0, y0), p10 = at(x1, y0), p01 = at(x0, y1), p11 = at(x1, y1);
+            double a = lerp(lerp(alphaOf(p00), alphaOf(p10), tx), lerp(alphaOf(p01), alphaOf(p11), tx), ty);
+            double r = lerp(lerp(redOf(p00), redOf(p10), tx), lerp(redOf(p01), redOf(p11), tx), ty);
+            double g = lerp(lerp(greenOf(p00), greenOf(p10), tx), lerp(greenOf(p01), greenOf(p11), tx), ty);
+            double b = lerp(lerp(blueOf(p00), blueOf(p10), tx), lerp(blueOf(p01), blueOf(p11), tx), ty);
+            row[x] = packChannels(a, r, g, b);
+        }
+        m_destination->writeRow(destination, row.get(), y, width);
+    }
+}
+
+} // namespace mirel

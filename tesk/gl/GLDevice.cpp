@@ -1,0 +1,290 @@
+#include "tesk/gl/GLDevice.h"
+
+#include <dlfcn.h>
+#include <sched.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+#undef Status
+
+#include "tesk/gl/GLProjection.h"
+#include "tesk/gl/GLStates.h"
+#include "tesk/gl/GLTexture.h"
+#include "tesk/gl/GLTextureState.h"
+#include "tesk/gl/GLTransform.h"
+
+namespace GLTesk {
+
+int GLDevice::trace_mask = 0;
+
+namespace {
+
+unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
+
+using SwapIntervalEXT = void (*)(Display*, GLXDrawable, int);
+using SwapIntervalMESA = int (*)(unsigned int);
+
+// Vertices a draw needs for count primitives of each type, 1 to 10.
+int vertex_count(int type, int count) {
+    switch (type) {
+    case Tesk::Points: return count;
+    case Tesk::Lines: return 2 * count;
+    case Tesk::LineStrip: return count + 1;
+    case Tesk::Triangles: return 3 * count;
+    case Tesk::TriangleStrip: return count + 2;
+    case Tesk::TriangleFan: return count + 2;
+    case Tesk::LineLoop: return count;
+    case Tesk::Quads: return 4 * count;
+    case Tesk::QuadStrip: return 2 * count + 2;
+    case Tesk::Polygon: return count;
+    default: return 0;
+    }
+}
+
+const GLenum PrimitiveModes[] = {GL_POINTS,         GL_LINES,        GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
+                                 GL_TRIANGLE_FAN,   GL_LINE_LOOP,    GL_QUADS,      GL_QUAD_STRIP, GL_POLYGON};
+
+} // namespace
+
+bool token_listed(const char* list, const char* name) {
+    if (!list || !name || !*name) return false;
+    size_t length = std::strlen(name);
+    const char* p = list;
+    while (*p) {
+        while (*p == ' ') ++p;
+        const char* end = p;
+        while (*end && *end != ' ') ++end;
+        if (static_cast<size_t>(end - p) == length && std::memcmp(p, name, length) == 0) return true;
+        p = end;
+    }
+    return false;
+}
+
+GLDevice::GLDevice() = default;
+
+GLDevice::~GLDevice() {
+    if (m_context) close();
+    delete m_depthTest;
+    delete m_alphaTest;
+    delete m_stencil;
+    delete m_blend;
+    delete m_fog;
+    delete m_material;
+    delete m_cull;
+    delete m_texture;
+}
+
+Tesk::Status GLDevice::mode(int width, int height, bool fullscreen, int depth) {
+    if (trace_mask & 1)
+        std::fprintf(stderr, "Tesk::GLDevice(%x)::mode(%d, %d, %d, %d)\n", id(this), width, height, fullscreen, depth);
+    Tesk::Status status = m_window.open_display();
+    if (status != Tesk::Ok) return status;
+    if (fullscreen) {
+        status = m_window.check_display_mode(width, height, depth);
+        if (status != Tesk::Ok) return status;
+    } else {
+        Display* display = m_window.display();
+        int screen = DefaultScreen(display);
+        // Unsigned, so that a negative size fails too.
+        unsigned int limit_w = static_cast<unsigned int>(DisplayWidth(display, screen) - WindowMargin);
+        unsigned int limit_h = static_cast<unsigned int>(DisplayHeight(display, screen) - WindowMargin);
+        if (static_cast<unsigned int>(width) >= limit_w || static_cast<unsigned int>(height) >= limit_h)
+            return Tesk::WindowTooLarge;
+    }
+    m_width = width;
+    m_height = height;
+    m_fullscreen = fullscreen;
+    m_depth = depth;
+    m_stencilBits = 0;
+    return Tesk::Ok;
+}
+
+Tesk::Status GLDevice::open() {
+    Tesk::Status status = m_window.open_display();
+    if (status != Tesk::Ok) return status;
+    Display* display = m_window.display();
+    int error_base = 0, event_base = 0;
+    if (!glXQueryExtension(display, &error_base, &event_base)) return Tesk::RendererUnavailable;
+
+    status = m_window.create_window(m_title, m_width, m_height, m_fullscreen, false);
+    if (status != Tesk::Ok) return status;
+    if (m_fullscreen) {
+        status = m_window.set_display_mode(m_width, m_height, m_depth);
+        if (status != Tesk::Ok) return status;
+    }
+
+    int attributes[] = {GLX_RGBA,         GLX_RED_SIZE,   1, GLX_GREEN_SIZE,   1,
+                        GLX_BLUE_SIZE,    1,              GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE,
+                        1,                GLX_STENCIL_SIZE, m_stencilBits,  None};
+    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (!visual) return Tesk::NoPixelFormat;
+    m_context = glXCreateContext(display, visual, nullptr, True);
+    XFree(visual);
+    if (!m_context) return Tesk::NoContext;
+    glXMakeCurrent(display, m_window.window(), m_context);
+    request_swap_interval();
+
+    GLint max_size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
+    m_maxTextureSize = max_size;
+    m_pow2Textures = true;
+    m_squareTextures = false;
+
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+
+    m_depthTest = new GLDepthTestState(this);
+    m_alphaTest = new GLAlphaTestState(this);
+    m_stencil = new GLStencilState(this);
+    m_blend = new GLBlendState(this);
+    m_fog = new GLFogState(this);
+    m_material = new GLMaterialState(this);
+    m_cull = new GLCullState(this);
+    m_texture = new GLTextureState(this);
+
+    m_opened = true;
+    return Tesk::Ok;
+}
+
+// The buffer swap paces the frames, so it should wait for the display's refresh.
+void GLDevice::request_swap_interval() {
+    Display* display = m_window.display();
+    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
+    // Both lookups return something for any name, so the extension string decides.
+    if (token_listed(extensions, "GLX_EXT_swap_control")) {
+        auto set = reinterpret_cast<SwapIntervalEXT>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
+        if (set) {
+            set(display, m_window.window(), 1);
+            m_swapInterval = 1;
+        }
+        return;
+    }
+    if (token_listed(extensions, "GLX_MESA_swap_control")) {
+        auto set = reinterpret_cast<SwapIntervalMESA>(
+            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
+        if (set && set(1) == 0) m_swapInterval = 1;
+    }
+}
+
+void GLDevice::close() {
+    Display* display = m_window.display();
+    if (!display) return;
+    glXMakeCurrent(display, None, nullptr);
+    if (m_context) glXDestroyContext(display, m_context);
+    m_context = nullptr;
+    m_window.destroy_window();
+    if (m_fullscreen) m_window.set_default_display_mode();
+    m_window.close_display();
+}
+
+bool GLDevice::running() { return !m_window.closed(); }
+
+Tesk::Status GLDevice::update() {
+    if (running()) swap_buffers();
+    m_window.pump_events();
+    return Tesk::Ok;
+}
+
+void GLDevice::swap_buffers() {
+    if (!m_window.display() || !m_window.window()) return;
+    glXSwapBuffers(m_window.display(), m_window.window());
+    sched_yield();
+}
+
+bool GLDevice::key_down(int key) { return m_window.key_held(static_cast<unsigned int>(key)); }
+int GLDevice::mouse_x() { return m_window.pointer_x(); }
+int GLDevice::mouse_y() { return m_window.pointer_y(); }
+int GLDevice::mouse_buttons() { return m_window.buttons(); }
+
+void GLDevice::set_stencil_bits(int bits) { m_stencilBits = bits; }
+void GLDevice::clear_color(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
+void GLDevice::clear_depth(float z) { glClearDepth(static_cast<double>(z)); }
+void GLDevice::clear_stencil(int s) { glClearStencil(s); }
+
+void GLDevice::clear(int flags) {
+    GLbitfield mask = 0;
+    if (flags & Tesk::ClearColor) mask |= GL_COLOR_BUFFER_BIT;
+    if (flags & Tesk::ClearDepth) mask |= GL_DEPTH_BUFFER_BIT;
+    if (flags & Tesk::ClearStencil) mask |= GL_STENCIL_BUFFER_BIT;
+    if (mask) glClear(mask);
+}
+
+void GLDevice::set_vertex_buffer(Tesk::VertexBuffer*) {}
+
+void GLDevice::reset_vertex_buffer() {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    m_arrayMask = 0;
+}
+
+void GLDevice::default_attributes() {
+    if (!(m_arrayMask & ArrayColor)) glColor4f(1, 1, 1, 1);
+    if (!(m_arrayMask & ArrayTexCoord)) glTexCoord4f(0, 0, 0, 1);
+}
+
+void GLDevice::draw(int type, int first, int count) {
+    default_attributes();
+    int vertices = vertex_count(type, count);
+    if (vertices <= 0) return;
+    glDrawArrays(PrimitiveModes[type - 1], first, vertices);
+}
+
+Tesk::VertexBuffer* GLDevice::create_vertex_buffer(int, int) { return nullptr; }
+Tesk::IndexBuffer* GLDevice::create_index_buffer(int, int) { return nullptr; }
+Tesk::Texture* GLDevice::create_texture(int width, int height, int format, int alpha_mode) {
+    return new GLTexture(this, width, height, format, alpha_mode);
+}
+
+Tesk::Projection* GLDevice::create_projection() {
+    GLProjection* projection = new GLProjection;
+    projection->orthographic(-1, 1, 1, -1, -1, 1);
+    return projection;
+}
+
+Tesk::Transform* GLDevice::create_transform() { return new GLTransform(this); }
+
+Tesk::DepthTestState* GLDevice::depth_test_state() { return m_depthTest; }
+Tesk::AlphaTestState* GLDevice::alpha_test_state() { return m_alphaTest; }
+Tesk::StencilState* GLDevice::stencil_state() { return m_stencil; }
+Tesk::BlendState* GLDevice::blend_state() { return m_blend; }
+Tesk::FogState* GLDevice::fog_state() { return m_fog; }
+Tesk::MaterialState* GLDevice::material_state() { return m_material; }
+Tesk::CullState* GLDevice::cull_state() { return m_cull; }
+Tesk::TextureState* GLDevice::texture_state() { return m_texture; }
+
+bool GLDevice::extension_present(const char* name) {
+    if (trace_mask & 1) std::fprintf(stderr, "Tesk::GLDevice(%x)::extension_present(\"%s\")\n", id(this), name ? name : "");
+    if (!name || !*name || std::strchr(name, ' ')) return false;
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return token_listed(extensions, name);
+}
+
+void* GLDevice::get_proc_address(const char* name) {
+    if (!name) return nullptr;
+    void* entry = dlsym(RTLD_DEFAULT, name);
+    if (entry) return entry;
+    // A vendor-neutral libGL exports only the core entry points; the rest come through GLX.
+    return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+Tesk::Status GLDevice::error_status(unsigned int gl_error) {
+    switch (gl_error) {
+    case GL_NO_ERROR: return Tesk::Ok;
+    case GL_OUT_OF_MEMORY: return Tesk::OutOfMemory;
+    case GL_INVALID_ENUM: return Tesk::InvalidEnum;
+    case GL_INVALID_VALUE: return Tesk::OutOfRange;
+    case GL_INVALID_OPERATION: return Tesk::InvalidOperation;
+    case GL_STACK_OVERFLOW: return Tesk::StackOverflow;
+    case GL_STACK_UNDERFLOW: return Tesk::StackUnderflow;
+    default: return Tesk::Unspecified;
+    }
+}
+
+} // namespace GLTesk

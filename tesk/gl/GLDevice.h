@@ -1,0 +1,107 @@
+#pragma once
+
+#include "tesk/Device.h"
+#include "tesk/x11/X11Window.h"
+
+struct __GLXcontextRec;
+
+namespace GLTesk {
+
+class GLDepthTestState;
+class GLAlphaTestState;
+class GLStencilState;
+class GLBlendState;
+class GLFogState;
+class GLMaterialState;
+class GLCullState;
+class GLTextureState;
+
+// The OpenGL device: GLX rendering into an X11 window it holds by value.
+// Vertex and index buffers are not built yet: their factories return null and
+// set_vertex_buffer does nothing.
+class GLDevice : public Tesk::Device3D {
+public:
+    static int trace_mask;
+
+    // Bits of the client vertex arrays in use.
+    enum : int { ArrayVertex = 1, ArrayNormal = 2, ArrayColor = 4, ArrayTexCoord = 0x80 };
+
+    // Space kept around a window on the screen, in pixels.
+    static constexpr int WindowMargin = 20;
+
+    GLDevice();
+    ~GLDevice() override;
+
+    Tesk::Status mode(int width, int height, bool fullscreen, int depth) override;
+    Tesk::Status open() override;
+    void close() override;
+    bool running() override;
+    Tesk::Status update() override;
+    bool key_down(int key) override;
+    int mouse_x() override;
+    int mouse_y() override;
+    int mouse_buttons() override;
+
+    void set_stencil_bits(int bits) override;
+    void clear_color(float r, float g, float b, float a) override;
+    void clear_depth(float z) override;
+    void clear_stencil(int s) override;
+    void clear(int flags) override;
+    void set_vertex_buffer(Tesk::VertexBuffer* buffer) override;
+    void reset_vertex_buffer() override;
+    void default_attributes() override;
+    void draw(int type, int first, int count) override;
+    Tesk::VertexBuffer* create_vertex_buffer(int format, int count) override;
+    Tesk::IndexBuffer* create_index_buffer(int index_type, int count) override;
+    Tesk::Texture* create_texture(int width, int height, int format, int alpha_mode) override;
+    Tesk::Projection* create_projection() override;
+    Tesk::Transform* create_transform() override;
+    Tesk::DepthTestState* depth_test_state() override;
+    Tesk::AlphaTestState* alpha_test_state() override;
+    Tesk::StencilState* stencil_state() override;
+    Tesk::BlendState* blend_state() override;
+    Tesk::FogState* fog_state() override;
+    Tesk::MaterialState* material_state() override;
+    Tesk::CullState* cull_state() override;
+    Tesk::TextureState* texture_state() override;
+    void* reserved3() override { return nullptr; }
+    void* reserved4() override { return nullptr; }
+
+    // glXSwapBuffers, then yields the processor: part of the frame pacing.
+    virtual void swap_buffers();
+
+    // Whole-token match in the rendering interface's extension string.
+    bool extension_present(const char* name);
+    // An OpenGL entry point by name; null for a null name or an unknown one.
+    void* get_proc_address(const char* name);
+    // The status for a glGetError result.
+    static Tesk::Status error_status(unsigned int gl_error);
+
+    Tesk::X11Window& window() { return m_window; }
+    __GLXcontextRec* context() const { return m_context; }
+    int array_mask() const { return m_arrayMask; }
+    // The GLX swap interval asked for at open: 1 when the display offers a
+    // swap-control extension, 0 when it offers none.
+    int swap_interval() const { return m_swapInterval; }
+
+private:
+    void request_swap_interval();
+
+    __GLXcontextRec* m_context = nullptr;
+    Tesk::X11Window m_window;
+    int m_arrayMask = 0;
+    int m_swapInterval = 0;
+    GLDepthTestState* m_depthTest = nullptr;
+    GLAlphaTestState* m_alphaTest = nullptr;
+    GLStencilState* m_stencil = nullptr;
+    GLBlendState* m_blend = nullptr;
+    GLFogState* m_fog = nullptr;
+    GLMaterialState* m_material = nullptr;
+    GLCullState* m_cull = nullptr;
+    GLTextureState* m_texture = nullptr;
+};
+
+// Whole-token match of name in a list of names separated by spaces.
+bool token_listed(const char* list, const char* name);
+
+} // namespace GLTesk

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "tesk/Projection.h"
+
+namespace GLTesk {
+
+// Loads the frustum or box as OpenGL's projection matrix, leaving the
+// model-view matrix selected.
+class GLProjection : public Tesk::Projection {
+public:
+    void apply() override;
+};
+
+} // namespace GLTesk

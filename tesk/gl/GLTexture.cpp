@@ -1,0 +1,259 @@
+#include "tesk/gl/GLTexture.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "mirel/image/PixelConverter.h"
+#include "tesk/RenderStates.h"
+#include "tesk/gl/GLDevice.h"
+
+// Tesk::Texture's uploads live here beside the only device that has textures;
+// they use nothing of OpenGL themselves.
+
+namespace {
+
+unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
+
+// The size of a level: the level-0 size shifted down, never below 1.
+int level_size(int size, int level) {
+    int shifted = level > 0 ? size >> level : size;
+    return shifted > 0 ? shifted : 1;
+}
+
+// A new block of width x height in to_format, resampled from the pixels.
+uint8_t* convert_block(mirel::PixelConverter& converter, int to_format, const void* pixels, int from_width,
+                       int from_height, int width, int height) {
+    converter.setDestinationFormat(to_format);
+    uint8_t* result = nullptr;
+    converter.convert(&result, width, height, static_cast<const uint8_t*>(pixels), from_width, from_height);
+    return result;
+}
+
+struct DirectFormat {
+    int code;
+    GLenum pixel_format;
+    GLenum internal_format; // with alpha, where the format has it
+    GLenum internal_no_alpha;
+};
+
+// Formats OpenGL takes as they are; the rest is converted to code 2.
+const DirectFormat DirectFormats[] = {
+    {1, GL_BGRA, GL_RGBA8, GL_RGB8},
+    {2, GL_RGBA, GL_RGBA8, GL_RGB8},
+    {5, GL_BGR, GL_RGB8, GL_RGB8},
+    {6, GL_RGB, GL_RGB8, GL_RGB8},
+    {12, GL_LUMINANCE_ALPHA, GL_LUMINANCE8_ALPHA8, GL_LUMINANCE8_ALPHA8},
+    {15, GL_LUMINANCE, GL_LUMINANCE8, GL_LUMINANCE8},
+    {16, GL_ALPHA, GL_ALPHA8, GL_ALPHA8},
+    {17, GL_INTENSITY, GL_INTENSITY8, GL_INTENSITY8},
+};
+constexpr int StoredFallback = 2;
+
+int power_of_two_at_least(int v) {
+    int p = 1;
+    while (p < v && p < (1 << 30)) p <<= 1;
+    return p;
+}
+
+} // namespace
+
+namespace Tesk {
+
+int Texture::trace_mask = 0;
+
+Texture::~Texture() = default;
+
+Status Texture::upload(const void* pixels, int first_level, int last_level) {
+    if (trace_mask & TraceUpload)
+        std::fprintf(stderr, "Tesk::Texture(%x)::upload(%x, %d, %d)  (mipmap range upload)\n", id(this), id(pixels),
+                     first_level, last_level);
+    mirel::PixelConverter converter;
+    converter.setSourceFormat(m_format);
+
+    const void* base = pixels;
+    uint8_t* converted = nullptr;
+    if (m_width != m_textureWidth || m_height != m_textureHeight || m_format != m_effectiveFormat) {
+        converted = convert_block(converter, m_effectiveFormat, pixels, m_width, m_height, m_textureWidth,
+                                  m_textureHeight);
+        base = converted;
+    }
+    converter.setSourceFormat(m_effectiveFormat);
+
+    Status status = Ok;
+    for (int level = first_level; level <= last_level; level++) {
+        int w = level_size(m_textureWidth, level);
+        int h = level_size(m_textureHeight, level);
+        uint8_t* scaled = nullptr;
+        if (level > 0) {
+            try {
+                scaled = convert_block(converter, m_effectiveFormat, base, m_textureWidth, m_textureHeight, w, h);
+            } catch (...) {
+                delete[] converted;
+                throw;
+            }
+        }
+        status = upload_data(scaled ? scaled : base, 0, 0, w, h, level);
+        delete[] scaled;
+        if (status != Ok) break;
+        if (w == 1 || h == 1) break;
+    }
+    delete[] converted;
+
+    if (trace_mask & TraceUpload)
+        std::fprintf(stderr, "Tesk::Texture(%x)::upload() exit, status: %s\n", id(this), status_message(status));
+    return status;
+}
+
+Status Texture::upload(const void* pixels, int width, int height, int level) {
+    if (trace_mask & TraceUpload)
+        std::fprintf(stderr, "Tesk::Texture(%x)::upload(%x, %d, %d, %d) - single mipmap level upload\n", id(this),
+                     id(pixels), width, height, level);
+    int shift = level > 0 ? level : 0;
+    if ((m_textureWidth >> shift) == 0 && (m_textureHeight >> shift) == 0) return Ok;
+    int w = level_size(m_textureWidth, level);
+    int h = level_size(m_textureHeight, level);
+
+    uint8_t* converted = nullptr;
+    if (w != width || h != height || m_format != m_effectiveFormat) {
+        mirel::PixelConverter converter;
+        converter.setSourceFormat(m_format);
+        converted = convert_block(converter, m_effectiveFormat, pixels, width, height, w, h);
+    }
+    Status status = upload_data(converted ? converted : pixels, 0, 0, w, h, level);
+    delete[] converted;
+
+    if (trace_mask & TraceUpload)
+        std::fprintf(stderr, "Tesk::Texture(%x)::upload() exit, status %s\n", id(this), status_message(status));
+    return status;
+}
+
+Status Texture::upload(const void* pixels, int x, int y, int width, int height, int level) {
+    if (trace_mask & TraceUpload)
+        std::fprintf(stderr, "Tesk::Texture(%x)::upload(%x, %d, %d, %d, %d, %d) - texture area update\n", id(this),
+                     id(pixels), x, y, width, height, level);
+    int shift = level > 0 ? level : 0;
+    auto map = [&](int v, int stored, int image) {
+        if (image <= 0) return 0;
+        return static_cast<int>(static_cast<int64_t>(v) * stored / image) >> shift;
+    };
+    int tx = map(x, m_textureWidth, m_width);
+    int ty = map(y, m_textureHeight, m_height);
+    int tw = map(width, m_textureWidth, m_width);
+    int th = map(height, m_textureHeight, m_height);
+    // An empty rectangle changes nothing; resampling to no pixels would only
+    // invite the converter's edge cases.
+    if (tw <= 0 || th <= 0) {
+        if (trace_mask & TraceUpload)
+            std::fprintf(stderr, "Tesk::Texture(%x)::upload() - exit: nothing to do\n", id(this));
+        return Ok;
+    }
+
+    uint8_t* converted = nullptr;
+    if (tw != width || th != height || m_format != m_effectiveFormat) {
+        mirel::PixelConverter converter;
+        converter.setSourceFormat(m_format);
+        converted = convert_block(converter, m_effectiveFormat, pixels, width, height, tw, th);
+    }
+    Status status = upload_data(converted ? converted : pixels, tx, ty, tw, th, level);
+    delete[] converted;
+
+    if (trace_mask & TraceUpload)
+        std::fprintf(stderr, "Tesk::Texture(%x)::upload() - exit, status %s\n", id(this), status_message(status));
+    return status;
+}
+
+} // namespace Tesk
+
+namespace GLTesk {
+
+int GLTexture::trace_mask = 0;
+
+GLTexture::GLTexture(GLDevice* device, int width, int height, int format, int alpha_mode)
+    : m_alphaMode(alpha_mode), m_device(device) {
+    m_width = width;
+    m_height = height;
+    m_format = format;
+    if (trace_mask & TraceCalls)
+        std::fprintf(stderr, "Tesk::GLTexture(%x)::GLTexture() - glGenTextures()\n", id(this));
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_name = name;
+
+    m_effectiveFormat = StoredFallback;
+    m_pixelFormat = GL_RGBA;
+    bool keeps_alpha = alpha_mode == 0 || alpha_mode == 1;
+    m_internalFormat = keeps_alpha ? GL_RGBA8 : GL_RGB8;
+    for (const DirectFormat& f : DirectFormats) {
+        if (f.code != format) continue;
+        m_effectiveFormat = format;
+        m_pixelFormat = f.pixel_format;
+        m_internalFormat = keeps_alpha ? f.internal_format : f.internal_no_alpha;
+        break;
+    }
+
+    bool pow2 = device->pow2_textures();
+    auto sized = [pow2](int v) { return pow2 ? power_of_two_at_least(v) : v; };
+    if (device->square_textures()) {
+        m_textureWidth = m_textureHeight = sized(width > height ? width : height);
+    } else {
+        m_textureWidth = sized(width);
+        m_textureHeight = sized(height);
+    }
+    int max = device->max_texture_size();
+    if (m_textureWidth > max) m_textureWidth = max;
+    if (m_textureHeight > max) m_textureHeight = max;
+}
+
+GLTexture::~GLTexture() {
+    GLuint name = m_name;
+    glDeleteTextures(1, &name);
+}
+
+void GLTexture::bind(int unit) { m_device->texture_state()->set_texture(unit, this); }
+
+void GLTexture::unbind(int unit) { m_device->texture_state()->set_texture(unit, nullptr); }
+
+Tesk::Status GLTexture::upload_data(const void* data, int x, int y, int width, int height, int level) {
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glBindTexture(GL_TEXTURE_2D, m_name);
+
+    int shift = level > 0 ? level : 0;
+    if ((m_textureWidth >> shift) == 0 && (m_textureHeight >> shift) == 0) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+        return Tesk::Ok;
+    }
+    int w = level_size(m_textureWidth, level);
+    int h = level_size(m_textureHeight, level);
+
+    // Rows come without gaps whatever the pixel size; OpenGL's default
+    // expects them padded to 4 bytes.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (width == w && height == h) {
+        if (trace_mask & TraceCalls)
+            std::fprintf(stderr,
+                         "Tesk::GLTexture(%x)::upload_data() - glTexImage2D(GL_TEXTURE_2D, %d, %d, %d, %d, 0, %d, "
+                         "GL_UNSIGNED_BYTE, %x)\n",
+                         id(this), level, m_internalFormat, width, height, m_pixelFormat, id(data));
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(m_internalFormat), width, height, 0, m_pixelFormat,
+                     GL_UNSIGNED_BYTE, data);
+    } else {
+        if (trace_mask & TraceCalls)
+            std::fprintf(stderr,
+                         "Tesk::GLTexture(%x)::upload_data() - glTexSubImage2D(GL_TEXTURE_2D, %d, %d, %d, %d, %d, "
+                         "GL_UNSIGNED_BYTE, %x)\n",
+                         id(this), level, x, y, width, height, m_pixelFormat);
+        glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, m_pixelFormat, GL_UNSIGNED_BYTE, data);
+    }
+    GLenum err = glGetError();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    if (static_cast<GLuint>(previous) != m_name) glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    return GLDevice::error_status(err);
+}
+
+} // namespace GLTesk

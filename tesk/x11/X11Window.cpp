@@ -1,0 +1,414 @@
+#include "tesk/x11/X11Window.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/xf86vmode.h>
+#undef Status
+
+namespace Tesk {
+
+int X11Window::trace_mask = 0;
+
+namespace {
+
+constexpr long WindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                                 PointerMotionMask | ButtonMotionMask | VisibilityChangeMask |
+                                 StructureNotifyMask;
+constexpr unsigned int KeysymQuit = 0x71;   // q
+constexpr unsigned int KeysymEscape = 0xff1b;
+constexpr int ButtonStateShift = 8;         // Button1Mask is bit 8 of an event's state
+constexpr int BestScoreStart = 999999999;
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode.
+constexpr long MotifDecorationsGiven = 2;
+constexpr long MotifAllDecorations = 7;
+
+unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
+
+bool tracing(int bit) { return (X11Window::trace_mask & bit) != 0; }
+
+Bool is_map_of(Display*, XEvent* event, XPointer arg) {
+    return event->type == MapNotify && event->xmap.window == *reinterpret_cast<Window*>(arg);
+}
+
+// The mode lines of the screen, first the one in use; released on scope exit.
+struct ModeLines {
+    XF86VidModeModeInfo** modes = nullptr;
+    int count = 0;
+    ~ModeLines() {
+        if (!modes) return;
+        for (int i = 0; i < count; ++i)
+            if (modes[i]->privsize > 0 && modes[i]->c_private) XFree(modes[i]->c_private);
+        XFree(modes);
+    }
+    bool read(Display* display, int screen) { return XF86VidModeGetAllModeLines(display, screen, &count, &modes); }
+};
+
+bool has_vidmode(Display* display) {
+    int event_base = 0, error_base = 0;
+    return XF86VidModeQueryExtension(display, &event_base, &error_base);
+}
+
+} // namespace
+
+X11Window::X11Window() {
+    m_keyCapacity = KeyListStep;
+    m_keys = static_cast<unsigned int*>(std::malloc(sizeof(unsigned int) * m_keyCapacity));
+}
+
+X11Window::~X11Window() {
+    std::free(m_keys);
+    // A device destroyed after a failed open still holds its connection.
+    if (m_display) XCloseDisplay(m_display);
+}
+
+Status X11Window::open_display() {
+    if (tracing(TraceOperations)) std::fprintf(stderr, "Tesk::X11Window(%x)::open_display()\n", id(this));
+    if (m_display) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::open_display() - display already open\n", id(this));
+        return Ok;
+    }
+    if (tracing(TraceCalls))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::open_display() - calling XOpenDisplay(NULL)\n", id(this));
+    m_display = XOpenDisplay(nullptr);
+    if (!m_display) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::open_display() - display open failed\n", id(this));
+        return NoDisplay;
+    }
+    m_screen = DefaultScreen(m_display);
+    m_visual = DefaultVisual(m_display, m_screen);
+    if (tracing(TraceOperations))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::open_display() - display opened.\n", id(this));
+    return Ok;
+}
+
+void X11Window::close_display() {
+    if (tracing(TraceOperations)) std::fprintf(stderr, "Tesk::X11Window(%x)::close_display()\n", id(this));
+    if (!m_display) return;
+    if (tracing(TraceCalls))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::close_display() - calling XCloseDisplay(%x)\n", id(this),
+                     id(m_display));
+    XCloseDisplay(m_display);
+    m_display = nullptr;
+}
+
+Status X11Window::check_display_mode(int width, int height, int depth) {
+    if (tracing(TraceOperations))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode(%d, %d, %d)", id(this), width, height, depth);
+    if (!has_vidmode(m_display)) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode() exit - no xf86vmode extension\n",
+                         id(this));
+        return VideoModeChangeFailed;
+    }
+    ModeLines lines;
+    if (!lines.read(m_display, m_screen)) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode() exit - xf86vmode extension failed\n",
+                         id(this));
+        return VideoModeChangeFailed;
+    }
+    Status status = NoVideoMode;
+    for (int i = 0; i < lines.count; ++i) {
+        const XF86VidModeModeInfo* mode = lines.modes[i];
+        bool fits = mode->hdisplay >= width && mode->vdisplay >= height;
+        if (fits) status = Ok;
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode() - mode %d: %dx%d - %s", id(this), i,
+                         mode->hdisplay, mode->vdisplay, fits ? "OK" : "too small");
+    }
+    if (tracing(TraceOperations))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode() exit - %s mode found\n", id(this),
+                     status == Ok ? "" : "no");
+    return status;
+}
+
+Status X11Window::set_display_mode(int width, int height, int depth) {
+    if (tracing(TraceOperations))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode(%d, %d, %d)", id(this), width, height, depth);
+    if (!has_vidmode(m_display)) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - no xf86vmode extension\n", id(this));
+        return VideoModeChangeFailed;
+    }
+    ModeLines lines;
+    if (!lines.read(m_display, m_screen)) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - xf86vmode failed\n", id(this));
+        return VideoModeChangeFailed;
+    }
+    int best = -1;
+    long long best_score = BestScoreStart;
+    for (int i = 0; i < lines.count; ++i) {
+        const XF86VidModeModeInfo* mode = lines.modes[i];
+        if (mode->hdisplay < width || mode->vdisplay < height) continue;
+        long long dx = mode->hdisplay - width;
+        long long dy = mode->vdisplay - height;
+        long long score = dx * dx + dy * dy;
+        if (score < best_score) {
+            best = i;
+            best_score = score;
+        }
+    }
+    if (best < 0) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - no suitable mode\n", id(this));
+        return NoVideoMode;
+    }
+    if (tracing(TraceCalls))
+        std::fprintf(stderr,
+                     "Tesk::X11Window(%x)::set_display_mode() - calling XF86VidModeSwitchToMode(%x, %d, %d)\n",
+                     id(this), id(m_display), m_screen, best);
+    if (!XF86VidModeSwitchToMode(m_display, m_screen, lines.modes[best])) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - video mode set failed\n", id(this));
+        return VideoModeChangeFailed;
+    }
+    XF86VidModeSetViewPort(m_display, m_screen, 0, 0);
+    if (tracing(TraceOperations | TraceCalls))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - video mode set OK\n", id(this));
+    return Ok;
+}
+
+Status X11Window::set_default_display_mode() {
+    if (tracing(TraceOperations))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::set_default_display_mode()", id(this));
+    if (!has_vidmode(m_display)) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::set_default_display_mode() - no xf86vm extension\n",
+                         id(this));
+        return VideoModeChangeFailed;
+    }
+    ModeLines lines;
+    if (!lines.read(m_display, m_screen) || lines.count < 1) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr,
+                         "Tesk::X11Window(%x)::set_default_display_mode() exit - xf86vm extension failed\n",
+                         id(this));
+        return VideoModeChangeFailed;
+    }
+    if (tracing(TraceCalls))
+        std::fprintf(stderr,
+                     "Tesk::X11Window(%x)::set_default_display_mode() - XF86VidModeSwitchToMode(%x, %x, 0)\n",
+                     id(this), id(m_display), m_screen);
+    bool switched = XF86VidModeSwitchToMode(m_display, m_screen, lines.modes[0]);
+    if (!switched) {
+        if (tracing(TraceOperations))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::set_default_display_mode() exit - %s\n", id(this), "failed");
+        return VideoModeChangeFailed;
+    }
+    XFlush(m_display);
+    return Ok;
+}
+
+Status X11Window::create_window(const char* title, int width, int height, bool fullscreen, bool border) {
+    if (tracing(TraceOperations))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::create_window(%s, %d, %d, %d, %d)\n", id(this),
+                     title ? title : "<empty>", width, height, fullscreen, border);
+    m_grabbed = false;
+    m_closed = false;
+    m_root = RootWindow(m_display, m_screen);
+
+    XSetWindowAttributes attributes;
+    std::memset(&attributes, 0, sizeof attributes);
+    attributes.background_pixel = BlackPixel(m_display, m_screen);
+    attributes.border_pixel = BlackPixel(m_display, m_screen);
+    attributes.backing_store = NotUseful;
+    attributes.save_under = False;
+    attributes.event_mask = WindowEventMask;
+    int depth = DefaultDepth(m_display, m_screen);
+    Visual* visual = static_cast<Visual*>(m_visual);
+    if (tracing(TraceCalls))
+        std::fprintf(stderr,
+                     "Tesk::X11Window(%x)::create_window() - calling XCreateWindow(%x, %x, 0, 0, %d, %d, 0, %d, "
+                     "InputOutput, %d, CWBackPixel | CWBorderPixel | CWBackingStore | CWEventMask | CWSaveUnder, "
+                     "%x)\n",
+                     id(this), id(m_display), static_cast<unsigned int>(m_root), width, height, depth,
+                     static_cast<int>(visual->visualid), id(&attributes));
+    m_window = XCreateWindow(m_display, m_root, 0, 0, width, height, 0, depth, InputOutput, visual,
+                             CWBackPixel | CWBorderPixel | CWBackingStore | CWEventMask | CWSaveUnder, &attributes);
+    XStoreName(m_display, m_window, title ? title : "");
+
+    if (fullscreen || border) {
+        Atom hints_atom = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+        // Format-32 properties travel as longs in Xlib.
+        long hints[4] = {MotifDecorationsGiven, 0, border ? MotifAllDecorations : 0, 0};
+        if (tracing(TraceCalls))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::create_window() - XChangeProperty() (window decorations)\n",
+                         id(this));
+        XChangeProperty(m_display, m_window, hints_atom, hints_atom, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(hints), 4);
+    }
+
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = PMinSize | PMaxSize;
+    size->min_width = size->max_width = width;
+    size->min_height = size->max_height = height;
+    XSetWMNormalHints(m_display, m_window, size);
+    XFree(size);
+
+    Atom delete_atom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
+    m_deleteAtom = delete_atom;
+    XSetWMProtocols(m_display, m_window, &delete_atom, 1);
+
+    XClearWindow(m_display, m_window);
+    XMapWindow(m_display, m_window);
+    if (tracing(TraceCalls))
+        std::fprintf(stderr, "Tesk::X11Window(%x)::create_window() - waiting for window map event\n", id(this));
+    XEvent mapped;
+    Window self = m_window;
+    XIfEvent(m_display, &mapped, is_map_of, reinterpret_cast<XPointer>(&self));
+
+    if (fullscreen) {
+        XMoveWindow(m_display, m_window, 0, 0);
+        XRaiseWindow(m_display, m_window);
+        XWarpPointer(m_display, None, m_window, 0, 0, 0, 0, 0, 0);
+        XFlush(m_display);
+        XF86VidModeSetViewPort(m_display, m_screen, 0, 0);
+        if (tracing(TraceCalls))
+            std::fprintf(stderr,
+                         "Tesk::X11Window(%x)::create_window() - XGrabPointer(%x, %x, False, 0, GrabModeAsync, "
+                         "GrabModeAsync, %x, None, CurrentTime)\n",
+                         id(this), id(m_display), static_cast<unsigned int>(m_window),
+                         static_cast<unsigned int>(m_window));
+        XGrabPointer(m_display, m_window, False, 0, GrabModeAsync, GrabModeAsync, m_window, None, CurrentTime);
+        m_grabbed = true;
+        hide_cursor();
+    }
+
+    m_width = width;
+    m_height = height;
+    return Ok;
+}
+
+void X11Window::hide_cursor() {
+    Pixmap blank = XCreatePixmap(m_display, m_root, 1, 1, 1);
+    XGCValues values;
+    values.function = GXclear;
+    GC gc = XCreateGC(m_display, blank, GCFunction, &values);
+    XFillRectangle(m_display, blank, gc, 0, 0, 1, 1);
+    XColor black;
+    std::memset(&black, 0, sizeof black);
+    Cursor cursor = XCreatePixmapCursor(m_display, blank, blank, &black, &black, 0, 0);
+    XFreePixmap(m_display, blank);
+    XFreeGC(m_display, gc);
+    XDefineCursor(m_display, m_window, cursor);
+    // The window keeps the cursor; the id is not needed again.
+    XFreeCursor(m_display, cursor);
+}
+
+void X11Window::destroy_window() {
+    if (tracing(TraceOperations)) std::fprintf(stderr, "Tesk::X11Window(%x)::destroy_window()\n", id(this));
+    if (!m_display || !m_window) return;
+    if (m_grabbed) {
+        if (tracing(TraceCalls))
+            std::fprintf(stderr, "Tesk::X11Window(%x)::destroy_window() - XUngrabPointer, XUndefineCursor\n",
+                         id(this));
+        XUngrabPointer(m_display, CurrentTime);
+        XUndefineCursor(m_display, m_window);
+        m_grabbed = false;
+    }
+    XDestroyWindow(m_display, m_window);
+    XFlush(m_display);
+    m_window = 0;
+    if (tracing(TraceOperations)) std::fprintf(stderr, "Tesk::X11Window(%x)::destroy_window() exit\n", id(this));
+}
+
+void X11Window::pump_events() {
+    if (!m_display) return;
+    while (XPending(m_display) > 0) handle_event();
+}
+
+void X11Window::wait_closed() {
+    if (!m_display) return;
+    while (!m_closed) handle_event();
+}
+
+void X11Window::set_event_callback(EventHook hook, void* data) {
+    m_hook = hook;
+    m_hookData = data;
+}
+
+bool X11Window::key_held(unsigned int keysym) const {
+    for (int i = 0; i < m_keyCount; ++i)
+        if (m_keys[i] == keysym) return true;
+    return false;
+}
+
+void X11Window::key_pressed(unsigned int keysym) {
+    if (key_held(keysym)) return;
+    if (m_keyCount == m_keyCapacity) {
+        int capacity = m_keyCapacity + KeyListStep;
+        unsigned int* keys = static_cast<unsigned int*>(std::realloc(m_keys, sizeof(unsigned int) * capacity));
+        if (!keys) return; // the key is not recorded rather than written past the list
+        m_keys = keys;
+        m_keyCapacity = capacity;
+    }
+    m_keys[m_keyCount++] = keysym;
+}
+
+void X11Window::key_released(unsigned int keysym) {
+    for (int i = 0; i < m_keyCount; ++i) {
+        if (m_keys[i] != keysym) continue;
+        std::memmove(m_keys + i, m_keys + i + 1, sizeof(unsigned int) * (m_keyCount - i - 1));
+        --m_keyCount;
+        break;
+    }
+    if (m_keyCapacity - m_keyCount > KeyListSlack && m_keyCount <= m_keyCapacity - KeyListStep) {
+        int capacity = m_keyCapacity - KeyListStep;
+        unsigned int* keys = static_cast<unsigned int*>(std::realloc(m_keys, sizeof(unsigned int) * capacity));
+        if (keys) m_keys = keys; // a failed shrink keeps the larger block, which is still valid
+        m_keyCapacity = keys ? capacity : m_keyCapacity;
+    }
+}
+
+void X11Window::handle_event() {
+    XEvent event;
+    XNextEvent(m_display, &event);
+    if (event.type == ClientMessage && static_cast<unsigned long>(event.xclient.data.l[0]) == m_deleteAtom)
+        m_closed = true;
+    if (m_hook) {
+        int handled = 0;
+        m_hook(this, m_hookData, &event, &handled);
+        if (handled) return;
+    }
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease: {
+        unsigned int keysym = static_cast<unsigned int>(XLookupKeysym(&event.xkey, 0));
+        if (event.type == KeyPress)
+            key_pressed(keysym);
+        else
+            key_released(keysym);
+        // Escape closes too, so the help page's "Escape - exit" holds here as on Windows.
+        if (keysym == KeysymQuit || keysym == KeysymEscape) m_closed = true;
+        break;
+    }
+    case ButtonPress:
+        m_pointerX = event.xbutton.x;
+        m_pointerY = event.xbutton.y;
+        if (event.xbutton.button >= 1 && event.xbutton.button <= 31) m_buttons |= 1 << (event.xbutton.button - 1);
+        break;
+    case ButtonRelease:
+        m_pointerX = event.xbutton.x;
+        m_pointerY = event.xbutton.y;
+        if (event.xbutton.button >= 1 && event.xbutton.button <= 31) m_buttons &= ~(1 << (event.xbutton.button - 1));
+        break;
+    case MotionNotify:
+        m_pointerX = event.xmotion.x;
+        m_pointerY = event.xmotion.y;
+        m_buttons = static_cast<int>(event.xmotion.state >> ButtonStateShift);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace Tesk

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "tesk/Status.h"
+
+// Xlib stays out of this header: it defines macros (Status, None, Bool, True)
+// that would break every file including the device.
+struct _XDisplay;
+union _XEvent;
+
+namespace Tesk {
+
+// The Linux window under the OpenGL device: the X display, full-screen video
+// modes through the XFree86 video-mode extension, one fixed-size window, and
+// the input state the device reports (held keys, pointer, closed flag).
+class X11Window {
+public:
+    // Raw-event hook: set *handled to non-zero to stop the window's own handling.
+    using EventHook = void (*)(X11Window* window, void* data, _XEvent* event, int* handled);
+
+    // Trace bits: operations, and calls into X and the extension.
+    enum : int { TraceOperations = 2, TraceCalls = 4 };
+    static int trace_mask;
+
+    // How the held-key list grows and shrinks, in slots.
+    static constexpr int KeyListStep = 10;
+    static constexpr int KeyListSlack = 15;
+
+    X11Window();
+    ~X11Window();
+    X11Window(const X11Window&) = delete;
+    X11Window& operator=(const X11Window&) = delete;
+
+    Status open_display();
+    void close_display();
+    // Whether a full-screen mode at least this large exists (depth is only traced).
+    Status check_display_mode(int width, int height, int depth);
+    // Switches to the closest such mode.
+    Status set_display_mode(int width, int height, int depth);
+    // Switches back to the mode in use when the server started (the first mode line).
+    Status set_default_display_mode();
+    Status create_window(const char* title, int width, int height, bool fullscreen, bool border);
+    void destroy_window();
+    // Handles every pending event without blocking.
+    void pump_events();
+    // Handles events, blocking, until the window is closed.
+    void wait_closed();
+    void set_event_callback(EventHook hook, void* data);
+
+    _XDisplay* display() const { return m_display; }
+    int screen() const { return m_screen; }
+    unsigned long window() const { return m_window; }
+    bool closed() const { return m_closed; }
+    bool grabbed() const { return m_grabbed; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int pointer_x() const { return m_pointerX; }
+    int pointer_y() const { return m_pointerY; }
+    int buttons() const { return m_buttons; }
+    const unsigned int* held_keys() const { return m_keys; }
+    int held_count() const { return m_keyCount; }
+    int held_capacity() const { return m_keyCapacity; }
+    bool key_held(unsigned int keysym) const;
+
+private:
+    void handle_event();
+    void key_pressed(unsigned int keysym);
+    void key_released(unsigned int keysym);
+    void hide_cursor();
+
+    int m_width = 0;
+    int m_height = 0;
+    _XDisplay* m_display = nullptr;
+    int m_screen = 0;
+    unsigned long m_root = 0;
+    unsigned long m_window = 0;
+    unsigned long m_deleteAtom = 0;
+    void* m_visual = nullptr; // Visual*
+    bool m_grabbed = false;
+    bool m_closed = false;
+    int m_pointerX = 0;
+    int m_pointerY = 0;
+    int m_buttons = 0;
+    unsigned int* m_keys = nullptr;
+    int m_keyCapacity = 0;
+    int m_keyCount = 0;
+    EventHook m_hook = nullptr;
+    void* m_hookData = nullptr;
+};
+
+} // namespace Tesk

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Small XM modules built in memory for the sound tests: one instrument with a
+// looped square wave, and a sustained note at the top of every pattern, so a
+// playing module is never silent and its timing is set by the header alone.
+struct XmFixture {
+    int channels = 2;
+    int speed = 6;   // ticks per row
+    int tempo = 125; // BPM; a tick lasts 2.5 / tempo seconds
+    int rows = 16;   // rows in the one pattern
+    int orders = 12; // length of the order table, every order playing pattern 0
+    int restart = 0; // order the song loops back to
+    int amplitude = 100; // peak of the 8-bit square wave, 1..127
+    int speed_change = 0; // when set, an Fxx on row 1 switches to this speed
+
+    // Seconds one row lasts.
+    double row_seconds() const { return speed * 2.5 / tempo; }
+};
+
+std::vector<uint8_t> make_xm(const XmFixture& fixture);

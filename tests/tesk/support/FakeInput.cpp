@@ -1,0 +1,57 @@
+#include "FakeInput.h"
+
+#include <cstring>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace tesk_test {
+
+XInput::XInput(const std::string& display_name) { m_display = XOpenDisplay(display_name.c_str()); }
+
+XInput::~XInput() {
+    if (m_display) XCloseDisplay(m_display);
+}
+
+void XInput::focus(unsigned long window) {
+    XWindowAttributes attributes;
+    XGetWindowAttributes(m_display, window, &attributes);
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    XTestFakeMotionEvent(m_display, -1, x + attributes.width / 2, y + attributes.height / 2, CurrentTime);
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XInput::key(unsigned long keysym, bool down) { keycode(XKeysymToKeycode(m_display, keysym), down); }
+
+void XInput::keycode(unsigned int code, bool down) {
+    XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XInput::motion(int x, int y) {
+    XTestFakeMotionEvent(m_display, -1, x, y, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XInput::button(unsigned int button, bool down) {
+    XTestFakeButtonEvent(m_display, button, down ? True : False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XInput::send_delete(unsigned long window) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XSync(m_display, False);
+}
+
+} // namespace tesk_test
