@@ -2,7 +2,9 @@
 
 #include "app/ErrorText.h"
 #include "app/PlayGame.h"
+#include "sound/SoundSystem.h"
 #include "tesk/Device.h"
+#include "tesk/gl/GLDevice.h"
 
 namespace {
 constexpr const char* WindowTitle = "frimble by brask";
@@ -24,7 +26,11 @@ int run_game(const LaunchOptions& options, Tesk::Device3D* device) {
 
     play_game(*device, options);
 
+    // Teardown in a fixed order: sound before the device.
+    SoundSystem::instance()->shutdown();
     device->close();
     delete device;
     return 0;
 }
+
+int run_game(const LaunchOptions& options) { return run_game(options, new GLTesk::GLDevice); }

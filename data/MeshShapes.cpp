@@ -113,6 +113,30 @@ MeshBuilder make_sphere(double radius, int rings, int segments, const LatheUv& u
     return make_lathe(profile, segments, uv);
 }
 
+MeshBuilder make_torus(double major, double minor, int ring_segments, int tube_segments,
+                       const TorusUv& uv) {
+    if (ring_segments < 3 || tube_segments < 3 || !(minor > 0) || !(major > minor))
+        throw GeneratorError("torus needs three segments each way and major > minor > 0");
+    MeshBuilder torus;
+    for (int i = 0; i < ring_segments; ++i) {
+        const double theta = 2.0 * kPi * i / ring_segments;
+        for (int j = 0; j < tube_segments; ++j) {
+            const double phi = 2.0 * kPi * j / tube_segments;
+            const double r = major + minor * det_cos(phi);
+            torus.vertex({r * det_sin(theta), minor * det_sin(phi), r * det_cos(theta)});
+        }
+    }
+    auto at = [&](int i, int j) {
+        return uint32_t((i % ring_segments) * tube_segments + (j % tube_segments));
+    };
+    auto tex = [&](int i, int j) { return uv(double(i) / ring_segments, double(j) / tube_segments); };
+    for (int i = 0; i < ring_segments; ++i)
+        for (int j = 0; j < tube_segments; ++j)
+            torus.quad(at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1), tex(i, j),
+                       tex(i + 1, j), tex(i + 1, j + 1), tex(i, j + 1));
+    return torus;
+}
+
 MeshBuilder make_prism(const std::vector<ProfilePoint>& outline, double z0, double z1,
                        const CapUv& cap_uv, const SideUv& side_uv) {
     const int n = int(outline.size());

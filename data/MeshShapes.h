@@ -42,6 +42,13 @@ MeshBuilder make_lathe(const std::vector<ProfilePoint>& profile, int segments, c
 // A sphere as a lathe: `rings` bands from pole to pole.
 MeshBuilder make_sphere(double radius, int rings, int segments, const LatheUv& uv);
 
+// A closed ring about +y: the tube of radius `minor` follows the circle of
+// radius `major` in the x-z plane. uv gets (fraction round the ring, fraction
+// round the tube), both 0 to 1 across the seams.
+using TorusUv = std::function<Uv(double ring, double tube)>;
+MeshBuilder make_torus(double major, double minor, int ring_segments, int tube_segments,
+                       const TorusUv& uv);
+
 // A convex polygon in the x-y plane, counter-clockwise seen from +z, extruded
 // from z0 to z1. cap_uv maps a point of a cap (front = the +z cap);
 // side_uv maps (distance along the outline over its length, 0 at z0 .. 1 at z1).

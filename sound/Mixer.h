@@ -22,10 +22,10 @@ public:
 // two blocks.
 class Mixer {
 public:
-    static const int SampleRate = 44100;  // frames per second
-    static const int ChannelCount = 32;   // PCM voices at once
-    static const int BlockFrames = 1024;  // frames mixed in one pass
-    static const int MaxSfxVolume = 255;
+    static constexpr int SampleRate = 44100;  // frames per second
+    static constexpr int ChannelCount = 32;   // PCM voices at once
+    static constexpr int BlockFrames = 1024;  // frames mixed in one pass
+    static constexpr int MaxSfxVolume = 255;
 
     Mixer();
     Mixer(const Mixer&) = delete;

@@ -27,6 +27,9 @@ OpenmptModule::OpenmptModule(Mixer& mixer, const uint8_t* data, size_t size) : m
     if (!m_module)
         throw mirel::BaseError("Unable to load module.");
     openmpt_module_set_repeat_count(m_module, RepeatForever);
+    // Dither adds random noise of its own to every read: without it the same
+    // module renders the same samples every time, and at 16 bits it is not heard.
+    openmpt_module_ctl_set_integer(m_module, "dither", 0);
     m_mixer.add_source(this);
 }
 

@@ -12,7 +12,7 @@ struct openmpt_module;
 // through the module's own restart position, so a song repeats until stopped.
 class OpenmptModule : public SoundModule, public MixerSource {
 public:
-    static const int MaxVolume = 256;
+    static constexpr int MaxVolume = 256;
 
     // Loads a module from a memory image (libopenmpt keeps its own copy).
     // Throws mirel::BaseError "Unable to load module." when it is not one.

@@ -9,7 +9,7 @@ class Mixer;
 // of SDL is started, and SDL installs no signal handlers.
 class SdlAudioOutput {
 public:
-    static const int BufferFrames = 1024; // about 23 ms, so what is heard follows the rows closely
+    static constexpr int BufferFrames = 1024; // about 23 ms, so what is heard follows the rows closely
 
     enum Result {
         Started,

@@ -43,7 +43,7 @@ constexpr int VolumeSoftKick = 34;
 
 [[noreturn]] void fail(const Section& s, const std::string& what) {
     const std::string text = "section \"" + s.name + "\": " + what;
-    throw ScoreError(text.c_str());
+    throw ScoreError(text);
 }
 
 struct Chord {
@@ -60,6 +60,16 @@ struct Note {
 };
 
 // "C#5" -> 73; "r" -> -1. Returns false when the text is not a pitch.
+// Bar lines need no blanks around them.
+std::string spaced_bars(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '|') out += " | ";
+        else out += c;
+    }
+    return out;
+}
+
 bool parse_pitch(const std::string& text, int& pitch) {
     if (text == "r") { pitch = -1; return true; }
     static const int letters[7] = {9, 11, 0, 2, 4, 5, 7}; // A..G
@@ -75,7 +85,7 @@ bool parse_pitch(const std::string& text, int& pitch) {
 
 std::vector<Note> parse_melody(const Section& s, int barEighths, int bars) {
     std::vector<Note> notes;
-    std::istringstream in(s.melody);
+    std::istringstream in(spaced_bars(s.melody));
     std::string token;
     int length = 2;
     int position = 0;
@@ -133,7 +143,7 @@ bool parse_chord(const std::string& text, int transpose, Chord& chord) {
 
 std::vector<Chord> parse_chords(const Section& s, int barEighths, int& bars) {
     std::vector<Chord> chords;
-    std::istringstream in(s.chords);
+    std::istringstream in(spaced_bars(s.chords));
     std::string token;
     bars = 0;
     while (in >> token) {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "data/music/XmModule.h"
-#include "mirel/core/Error.h"
+#include "data/GeneratorError.h"
 
 // Turns short scores (a melody line and one chord per bar) into XM patterns
 // with a full band: lead and its echo, bass, a three-voice pad, broken
@@ -19,10 +19,10 @@
 
 namespace tune {
 
-class ScoreError : public mirel::BaseError {
-public:
-    explicit ScoreError(const char* text) : mirel::BaseError(text) {}
-    const char* name() const override { return "ScoreError"; }
+// A score that does not add up: a bad pitch or chord, a melody longer or
+// shorter than its chords, a pattern that would not fit.
+struct ScoreError : datagen::GeneratorError {
+    using datagen::GeneratorError::GeneratorError;
 };
 
 enum class Drums { Soft, Rock, Waltz, Sleigh };

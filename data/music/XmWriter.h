@@ -4,17 +4,15 @@
 #include <vector>
 
 #include "data/music/XmModule.h"
-#include "mirel/core/Error.h"
+#include "data/GeneratorError.h"
 
 namespace xm {
 
 // Thrown when a module cannot be written as given: a value outside what the
 // format holds, a reference to a missing pattern or instrument, a loop past
 // the end of its sample.
-class XmWriteError : public mirel::BaseError {
-public:
-    explicit XmWriteError(const char* text) : mirel::BaseError(text) {}
-    const char* name() const override { return "XmWriteError"; }
+struct XmWriteError : datagen::GeneratorError {
+    using datagen::GeneratorError::GeneratorError;
 };
 
 // The whole file, version 0x0104, linear frequency table, 16-bit samples.

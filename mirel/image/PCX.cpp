@@ -32,26 +32,44 @@ void PCX::readHeader() {
     if (width <= 0 || height <= 0) throw BaseError(BadPcx);
     m_width = (width + 1) & ~1; // rows are stored with an even byte count
     m_height = height;
+    // Most writers pad rows to the even width, but some store exactly the
+    // picture's width; the header's bytes per line tell which.
+    int bytesPerLine = little16(header + 66);
+    m_stride = bytesPerLine >= width && bytesPerLine <= m_width ? bytesPerLine : m_width;
     m_rawSize = sizeOrInvalid(static_cast<int64_t>(m_width) * m_height);
     m_guardSize = 0;
     m_bitsPerPixel = 8;
     m_sourceFormat = P8::Code;
 }
 
-void PCX::readPixels(uint8_t* buffer, int) {
+void PCX::decodeRuns(uint8_t* out, int64_t count) {
     DataSource& file = *m_source;
-    int produced = 0;
-    while (produced < m_rawSize) {
+    int64_t produced = 0;
+    while (produced < count) {
         int b = readByte(file, OutOfData);
         if ((b & RunFlag) != RunFlag) {
-            buffer[produced++] = static_cast<uint8_t>(b);
+            out[produced++] = static_cast<uint8_t>(b);
             continue;
         }
-        int run = b & 0x3F;
+        int64_t run = b & 0x3F;
         int value = readByte(file, OutOfData);
-        if (run > m_rawSize - produced) run = m_rawSize - produced;
-        std::memset(buffer + produced, value, static_cast<size_t>(run));
+        if (run > count - produced) run = count - produced;
+        std::memset(out + produced, value, static_cast<size_t>(run));
         produced += run;
+    }
+}
+
+void PCX::readPixels(uint8_t* buffer, int) {
+    DataSource& file = *m_source;
+    if (m_stride == m_width) {
+        decodeRuns(buffer, m_rawSize);
+    } else {
+        // Rows one byte short of the even width: the last column stays 0.
+        for (int y = 0; y < m_height; y++) {
+            uint8_t* row = buffer + static_cast<size_t>(y) * m_width;
+            decodeRuns(row, m_stride);
+            std::memset(row + m_stride, 0, static_cast<size_t>(m_width - m_stride));
+        }
     }
 
     // Palette indices mean nothing without the palette behind the pixels, so

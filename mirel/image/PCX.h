@@ -16,6 +16,11 @@ public:
 protected:
     void readHeader() override;
     void readPixels(uint8_t* buffer, int format) override;
+
+private:
+    void decodeRuns(uint8_t* out, int64_t count);
+
+    int m_stride = 0; // bytes of one stored row
 };
 
 } // namespace mirel

@@ -64,7 +64,10 @@ public:
 
     int read(void* buffer, int count) override {
         if (count <= 0) return count;
-        while (m_left == 0) nextChunk();
+        while (m_left == 0) {
+            if (m_crcPending) finishChunk();
+            nextChunk();
+        }
         int want = count < m_left ? count : m_left;
         int got = m_file.read(buffer, want);
         if (got <= 0) throw BaseError(InvalidPng);
@@ -87,7 +90,6 @@ private:
         if (type != IDAT) throw BaseError("Invalid PNG image: not enough IDAT chunks, it seems");
         m_left = length;
         m_crcPending = true;
-        if (length == 0) finishChunk();
     }
 
     void finishChunk() {

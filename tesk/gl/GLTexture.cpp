@@ -48,7 +48,9 @@ const DirectFormat DirectFormats[] = {
     {12, GL_LUMINANCE_ALPHA, GL_LUMINANCE8_ALPHA8, GL_LUMINANCE8_ALPHA8},
     {15, GL_LUMINANCE, GL_LUMINANCE8, GL_LUMINANCE8},
     {16, GL_ALPHA, GL_ALPHA8, GL_ALPHA8},
-    {17, GL_INTENSITY, GL_INTENSITY8, GL_INTENSITY8},
+    // GL_INTENSITY is a storage format only; OpenGL refuses it for the data
+    // and the one-byte values go up as luminance instead.
+    {17, GL_LUMINANCE, GL_INTENSITY8, GL_INTENSITY8},
 };
 constexpr int StoredFallback = 2;
 

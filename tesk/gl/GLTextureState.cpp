@@ -4,11 +4,7 @@
 #include <GL/glext.h>
 
 #include "tesk/gl/GLDevice.h"
-
-#if __has_include("tesk/gl/GLTexture.h")
 #include "tesk/gl/GLTexture.h"
-#define FRIMBLE_HAVE_GLTEXTURE 1
-#endif
 
 namespace GLTesk {
 
@@ -32,14 +28,8 @@ const MinFilter MinFilters[] = {
 GLenum gl_wrap(int wrap) { return wrap == Tesk::WrapClamp ? GL_CLAMP : GL_REPEAT; }
 int engine_wrap(GLint value) { return value == GL_CLAMP ? Tesk::WrapClamp : Tesk::WrapRepeat; }
 
-GLuint texture_name(Tesk::Texture* texture) {
-    if (!texture) return 0;
-#ifdef FRIMBLE_HAVE_GLTEXTURE
-    return static_cast<GLTexture*>(texture)->name();
-#else
-    return 0;
-#endif
-}
+// The OpenGL device only ever holds textures it made itself.
+GLuint texture_name(Tesk::Texture* texture) { return texture ? static_cast<GLTexture*>(texture)->name() : 0; }
 
 } // namespace
 

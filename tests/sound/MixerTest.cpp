@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "sound/Mixer.h"
@@ -167,7 +168,10 @@ TEST_P(MixerPcm, LastsAsLongAsItsRateSays)
 INSTANTIATE_TEST_SUITE_P(Rates, MixerPcm,
                          ::testing::Values(PcmCase{44100, false, 100}, PcmCase{22050, false, 200},
                                            PcmCase{11025, false, 400}, PcmCase{44100, true, 1000},
-                                           PcmCase{8000, true, 1000}));
+                                           PcmCase{8000, true, 1000}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.rate) + (info.param.loop ? "Looped" : "Once");
+                         });
 
 TEST(MixerPcmRules, PlayWhilePlayingDoesNotRestart)
 {
@@ -183,19 +187,22 @@ TEST(MixerPcmRules, PlayWhilePlayingDoesNotRestart)
 TEST(MixerPcmRules, StopOnlyStopsItsOwnSound)
 {
     Mixer mixer;
-    WavSample once(mixer, make_wav(constant_samples(10, 500), 44100), false);
+    auto once = std::make_unique<WavSample>(mixer, make_wav(constant_samples(10, 500), 44100), false);
     WavSample looped(mixer, make_wav(constant_samples(10, 700), 44100), true);
 
-    once.stop(); // not playing: nothing happens
-    EXPECT_EQ(once.channel(), -1);
+    once->stop(); // not playing: nothing happens
+    EXPECT_EQ(once->channel(), -1);
 
-    once.play();
-    int channel = once.channel();
+    once->play();
+    int channel = once->channel();
     render(mixer, 20); // the one-shot sound ends and frees its channel
     looped.play();
     ASSERT_EQ(looped.channel(), channel) << "expected the freed channel to be reused";
 
-    once.stop(); // must not stop the sound now on its old channel
+    // Neither stopping nor deleting the old sound may touch its old channel.
+    once->stop();
+    EXPECT_EQ(render(mixer, 10)[0], 700);
+    once.reset();
     std::vector<int16_t> out = render(mixer, 10);
     EXPECT_EQ(out[0], 700);
     EXPECT_EQ(out[19], 700);
@@ -238,7 +245,12 @@ TEST_P(MixerSfxVolume, ScalesAndClampsSamples)
 INSTANTIATE_TEST_SUITE_P(Volumes, MixerSfxVolume,
                          ::testing::Values(VolumeCase{255, 10000, 10000}, VolumeCase{128, 10000, 5019},
                                            VolumeCase{0, 10000, 0}, VolumeCase{300, 10000, 10000},
-                                           VolumeCase{-5, 10000, 0}, VolumeCase{255, -32768, -32768}));
+                                           VolumeCase{-5, 10000, 0}, VolumeCase{255, -32768, -32768}),
+                         [](const auto& info) {
+                             int v = info.param.volume;
+                             return (v < 0 ? "Minus" + std::to_string(-v) : std::to_string(v)) + "Of" +
+                                    (info.param.input < 0 ? "Negative" : "Positive");
+                         });
 
 TEST(MixerSum, VoicesAddAndClipInsteadOfWrapping)
 {

@@ -59,16 +59,23 @@ size_t count_nonzero(const std::vector<int16_t>& s, size_t from = 0)
                                              [](int16_t v) { return v != 0; }));
 }
 
-// Waits for the row to change and returns the moment and the position in
-// rows from the start of the song.
-std::pair<Clock::time_point, int> next_row(SoundModule* m, int rowsPerPattern)
+struct RowChange {
+    Clock::time_point when;
+    int position; // rows from the start of the song
+    bool changed; // false when the row stood still for two seconds
+};
+
+// Waits for the row to change.
+RowChange next_row(SoundModule* m, int rowsPerPattern)
 {
-    int start = m->get_order() * rowsPerPattern + m->get_row();
+    const int start = m->get_order() * rowsPerPattern + m->get_row();
     const Clock::time_point limit = Clock::now() + std::chrono::seconds(2);
     for (;;) {
-        int now = m->get_order() * rowsPerPattern + m->get_row();
-        if (now != start || Clock::now() > limit)
-            return {Clock::now(), now};
+        const int now = m->get_order() * rowsPerPattern + m->get_row();
+        if (now != start)
+            return {Clock::now(), now, true};
+        if (Clock::now() > limit)
+            return {Clock::now(), now, false};
         sleep_seconds(0.001);
     }
 }
@@ -103,7 +110,8 @@ TEST_P(DiskOutput, PlayingModuleIsHeardAndAStoppedOneIsNot)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayOrNot, DiskOutput, ::testing::Values(DiskCase{true}, DiskCase{false}));
+INSTANTIATE_TEST_SUITE_P(PlayOrNot, DiskOutput, ::testing::Values(DiskCase{true}, DiskCase{false}),
+                         [](const auto& info) { return info.param.play ? "Played" : "NotPlayed"; });
 
 TEST_F(Output, StopSilencesARunningDevice)
 {
@@ -181,7 +189,8 @@ TEST_P(SfxVolume, ScalesWhatTheDeviceWrites)
 
 INSTANTIATE_TEST_SUITE_P(Volumes, SfxVolume,
                          ::testing::Values(VolumeCase{300, 255}, VolumeCase{255, 255},
-                                           VolumeCase{128, 128}, VolumeCase{1000000, 255}));
+                                           VolumeCase{128, 128}, VolumeCase{1000000, 255}),
+                         [](const auto& info) { return "Set" + std::to_string(info.param.volume); });
 
 struct TempoCase {
     int speed;
@@ -204,19 +213,25 @@ TEST_P(DummyOutput, RowsAdvanceInRealTime)
     SoundModule* m = load(f);
     m->play();
 
-    auto [t0, r0] = next_row(m, f.rows);
+    const RowChange a = next_row(m, f.rows);
     sleep_seconds(1.0);
-    auto [t1, r1] = next_row(m, f.rows);
-    const double seconds = std::chrono::duration<double>(t1 - t0).count();
-    const double rowsPerSecond = (r1 - r0) / seconds;
+    const RowChange b = next_row(m, f.rows);
+    ASSERT_TRUE(a.changed && b.changed) << "the rows stood still";
+    const int rows = b.position - a.position;
+    const double seconds = std::chrono::duration<double>(b.when - a.when).count();
+    const double rowsPerSecond = rows / seconds;
     const double expected = 1.0 / f.row_seconds();
-    EXPECT_GT(rowsPerSecond, 0.7 * expected) << (r1 - r0) << " rows in " << seconds << " s";
-    EXPECT_LT(rowsPerSecond, 1.3 * expected) << (r1 - r0) << " rows in " << seconds << " s";
+    EXPECT_GT(rowsPerSecond, 0.7 * expected) << rows << " rows in " << seconds << " s";
+    EXPECT_LT(rowsPerSecond, 1.3 * expected) << rows << " rows in " << seconds << " s";
     EXPECT_EQ(m->get_speed(), f.speed);
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedAndTempo, DummyOutput,
-                         ::testing::Values(TempoCase{6, 125}, TempoCase{3, 150}, TempoCase{4, 200}));
+                         ::testing::Values(TempoCase{6, 125}, TempoCase{3, 150}, TempoCase{4, 200}),
+                         [](const auto& info) {
+                             return "Speed" + std::to_string(info.param.speed) + "Tempo" +
+                                    std::to_string(info.param.tempo);
+                         });
 
 TEST_F(Output, PlaysFromPlayToStopThroughTheSongsEnd)
 {
@@ -233,9 +248,7 @@ TEST_F(Output, PlaysFromPlayToStopThroughTheSongsEnd)
     EXPECT_TRUE(m->is_playing());
     sleep_seconds(0.3);
     EXPECT_TRUE(m->is_playing()) << "the song must loop, not end";
-    auto [t, row] = next_row(m, f.rows);
-    EXPECT_LT(t - Clock::now(), std::chrono::seconds(1)) << "rows stopped after the song's end";
-    (void)row;
+    EXPECT_TRUE(next_row(m, f.rows).changed) << "rows stopped after the song's end";
     m->stop();
     EXPECT_FALSE(m->is_playing());
 }
@@ -281,11 +294,7 @@ TEST_F(Output, InitTwiceKeepsPlaying)
     m->play();
     sound->init(SoundNone);
     EXPECT_STREQ(sound->output_driver(), "dummy");
-    auto [t0, r0] = next_row(m, f.rows);
-    auto [t1, r1] = next_row(m, f.rows);
-    EXPECT_NE(r0, r1) << "rows stopped after the second init";
-    (void)t0;
-    (void)t1;
+    EXPECT_TRUE(next_row(m, f.rows).changed) << "rows stopped after the second init";
 
     // A failed second init leaves no output, and a third one recovers.
     EXPECT_EQ(init_error([] { SoundSystem::instance()->init_sdl("frimble-none"); }),

@@ -22,7 +22,11 @@ void put32(std::vector<uint8_t>& out, uint32_t v)
     put16(out, static_cast<int>(v >> 16));
 }
 
-void put_id(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void put_id(std::vector<uint8_t>& out, const char* id)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(id[i]));
+}
 
 } // namespace
 

@@ -121,6 +121,8 @@ struct ModelCase {
     std::function<void()> oracle;
 };
 
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.name; }
+
 class ModelMatrixTest : public TransformTest, public ::testing::WithParamInterface<ModelCase> {};
 
 TEST_P(ModelMatrixTest, LoadsTheModelMatrixOpenGLWouldBuild) {

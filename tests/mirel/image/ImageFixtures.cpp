@@ -39,7 +39,12 @@ std::vector<uint32_t> paletteOf(mirel::Image& image) {
 
 Bytes decode(mirel::Image& image, const Bytes& bytes, int format, int width, int height) {
     attach(image, bytes);
-    image.load(format, width, height);
+    try {
+        image.load(format, width, height);
+    } catch (const mirel::BaseError& error) {
+        // As a standard exception the test report shows the message.
+        throw std::runtime_error(error.message());
+    }
     return pixelsOf(image);
 }
 

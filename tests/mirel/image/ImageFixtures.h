@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mirel/core/Error.h"
 #include "mirel/image/Image.h"
 
 namespace fixtures {

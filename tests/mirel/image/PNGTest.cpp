@@ -43,16 +43,9 @@ void expectSameAsLibpng(const Bytes& png) {
     ASSERT_EQ(format, formatOf(reference.colourType));
     image.load(format);
     EXPECT_TRUE(pixelsOf(image) == reference.rows) << "pixels differ from libpng";
-    if (reference.colourType == 3) EXPECT_EQ(paletteOf(image), reference.palette);
-}
-
-Bytes rowsWithFilter(int filter, const Bytes& rows, int rowBytes) {
-    Bytes raw;
-    for (size_t at = 0; at < rows.size(); at += rowBytes) {
-        raw.push_back(static_cast<uint8_t>(filter));
-        raw.insert(raw.end(), rows.begin() + at, rows.begin() + at + rowBytes);
+    if (reference.colourType == 3) {
+        EXPECT_EQ(paletteOf(image), reference.palette);
     }
-    return raw;
 }
 
 Bytes palette(int entries) {
@@ -238,7 +231,9 @@ TEST(PNGTest, AcceptsWhatRealFilesContain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mirel::PNG image;
-        EXPECT_EQ(decode(image, c.file, 6), expected);
+        attach(image, c.file);
+        EXPECT_EQ(errorOf([&] { image.load(6); }), "no error");
+        EXPECT_EQ(pixelsOf(image), expected);
     }
 }
 
@@ -247,7 +242,7 @@ TEST(PNGTest, PaletteTransparencyAndIndicesBeyondIt) {
                      .idat(zlibCompress({0, 0, 1, 2, 200})).iend().bytes();
     mirel::PNG image;
     Bytes rgba = decode(image, file, 2);
-    EXPECT_EQ(paletteOf(image), (std::vector<uint32_t>{0x1000FFu, 0x203214FEu, 0xFF6428FDu}));
+    EXPECT_EQ(paletteOf(image), (std::vector<uint32_t>{0x100000FFu, 0x203214FEu, 0xFF6428FDu}));
     // Index 200 has no entry: transparent black.
     EXPECT_EQ(rgba, (Bytes{0, 0, 255, 0x10, 50, 20, 254, 0x20, 100, 40, 253, 0xFF, 0, 0, 0, 0}));
 }

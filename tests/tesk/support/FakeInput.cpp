@@ -42,15 +42,32 @@ void XInput::button(unsigned int button, bool down) {
 }
 
 void XInput::send_delete(unsigned long window) {
+    send_protocol_message(window, XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+}
+
+void XInput::send_protocol_message(unsigned long window, unsigned long atom) {
     XEvent event;
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[0] = static_cast<long>(atom);
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(m_display, window, False, NoEventMask, &event);
+    XSync(m_display, False);
+}
+
+void XInput::send_key(unsigned long window, unsigned long keysym, bool down) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xkey.type = down ? KeyPress : KeyRelease;
+    event.xkey.display = m_display;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(m_display);
+    event.xkey.keycode = XKeysymToKeycode(m_display, keysym);
+    event.xkey.same_screen = True;
+    XSendEvent(m_display, window, True, down ? KeyPressMask : KeyReleaseMask, &event);
     XSync(m_display, False);
 }
 

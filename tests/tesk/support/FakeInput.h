@@ -30,6 +30,11 @@ public:
     void button(unsigned int button, bool down);
     // What a window manager sends when the user clicks the close button.
     void send_delete(unsigned long window);
+    // A client message of the WM_PROTOCOLS kind with any first word.
+    void send_protocol_message(unsigned long window, unsigned long atom);
+    // A synthetic key event sent straight to the window (XSendEvent), which
+    // arrives whatever the state of the keyboard.
+    void send_key(unsigned long window, unsigned long keysym, bool down);
 
 private:
     _XDisplay* m_display = nullptr;

@@ -212,8 +212,7 @@ TEST_F(TextureTest, StoredFormats) {
         {"code 16 alpha", 16, 0, {10, 20, 30, 40}, 16, GL_ALPHA, GL_ALPHA8, GL_ALPHA, 1, {10, 20, 30, 40}},
         {"code 12 luminance and alpha", 12, 0, {10, 1, 20, 2, 30, 3, 40, 4}, 12, GL_LUMINANCE_ALPHA,
          GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, 2, {10, 1, 20, 2, 30, 3, 40, 4}},
-        {"code 17 intensity", 17, 0, {10, 20, 30, 40}, 17, GL_LUMINANCE, GL_INTENSITY8, GL_RGBA, 4,
-         {10, 10, 10, 10, 20, 20, 20, 20, 30, 30, 30, 30, 40, 40, 40, 40}},
+        {"code 17 intensity", 17, 0, {10, 20, 30, 40}, 17, GL_LUMINANCE, GL_INTENSITY8, GL_RED, 1, {10, 20, 30, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -344,5 +343,7 @@ TEST_F(TextureTest, TraceLinesOnlyWhenTheirBitIsSet) {
                            gl + "upload_data() - glTexImage2D(GL_TEXTURE_2D, 0, 32856, 2, 2, 0, 6408, GL_UNSIGNED_BYTE, " + data + ")\n";
     EXPECT_EQ(log.substr(0, expected.size()), expected);
     EXPECT_NE(log.find(gl + "upload_data() - glTexImage2D(GL_TEXTURE_2D, 1, 32856, 1, 1, 0, 6408"), std::string::npos);
-    EXPECT_EQ(log.substr(log.size() - 46), tex + "upload() exit, status: No error\n");
+    std::string last = tex + "upload() exit, status: OK\n";
+    ASSERT_GE(log.size(), last.size());
+    EXPECT_EQ(log.substr(log.size() - last.size()), last);
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/MeshBuilder.h"
+#include "data/MeshShapes.h"
+#include "data/RgbaImage.h"
+
+namespace datagen {
+
+// The snowman, facing +z: two snow spheres that match the collision spheres,
+// coal eyes, mouth and buttons, a carrot nose and a knitted scarf, all kept
+// inside the bounding box of the two spheres.
+namespace snowman {
+
+constexpr double kBodyRadius = 15.8, kBodyY = 13.9;
+constexpr double kHeadRadius = 9.3, kHeadY = 34.3;
+
+constexpr int kAtlasSize = 512;
+constexpr AtlasRect kBodySnow{0, 0, 512, 256};   // around by top-to-bottom
+constexpr AtlasRect kHeadSnow{0, 256, 512, 384};
+constexpr AtlasRect kCoal{0, 384, 128, 512};
+constexpr AtlasRect kCarrot{128, 384, 256, 512}; // around by tip-to-base
+constexpr AtlasRect kScarf{256, 384, 512, 512};  // round the neck by round the tube
+
+} // namespace snowman
+
+MeshBuilder build_snowman();
+RgbaImage paint_snowman();
+
+} // namespace datagen

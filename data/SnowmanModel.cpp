@@ -1,0 +1,92 @@
+#include "data/DetMath.h"
+#include "data/Snowman.h"
+
+namespace datagen {
+
+using namespace snowman;
+
+namespace {
+
+constexpr double kDegree = kPi / 180.0;
+
+// Half a turn about y: the lathe seam goes to the back, the face to +z.
+Frame facing_front(Vec3 origin) {
+    Frame f;
+    f.origin = origin;
+    f.x = {-1, 0, 0};
+    f.z = {0, 0, -1};
+    return f;
+}
+
+// Unit vector from a sphere's centre: azimuth from +z towards +x, elevation up.
+Vec3 direction(double azimuth_deg, double elevation_deg) {
+    const double az = azimuth_deg * kDegree, el = elevation_deg * kDegree;
+    return {det_sin(az) * det_cos(el), det_sin(el), det_cos(az) * det_cos(el)};
+}
+
+// A flattened lump of coal pressed into a sphere's surface at `dir`.
+void add_coal(MeshBuilder& mesh, Vec3 centre, double radius, Vec3 dir, double size, double depth) {
+    const MeshBuilder lump = make_sphere(1.0, 6, 10, [](double along, double around, int) {
+        return kCoal.at(around, along, kAtlasSize, kAtlasSize);
+    });
+    const Vec3 n = normalise(dir);
+    const Vec3 t1 = normalise(cross({0, 1, 0}, n));
+    const Vec3 t2 = cross(n, t1);
+    Frame f;
+    // Sunk so that it stands out by `depth` over the snow.
+    f.origin = centre + n * (radius - depth * 0.3);
+    f.x = t1 * size;
+    f.y = t2 * size;
+    f.z = n * depth;
+    mesh.append(lump, f);
+}
+
+} // namespace
+
+MeshBuilder build_snowman() {
+    MeshBuilder mesh;
+    const Vec3 body_centre{0, kBodyY, 0}, head_centre{0, kHeadY, 0};
+
+    const MeshBuilder body = make_sphere(kBodyRadius, 18, 28, [](double along, double around, int) {
+        return kBodySnow.at(around, along, kAtlasSize, kAtlasSize);
+    });
+    mesh.append(body, facing_front(body_centre));
+    const MeshBuilder head = make_sphere(kHeadRadius, 14, 24, [](double along, double around, int) {
+        return kHeadSnow.at(around, along, kAtlasSize, kAtlasSize);
+    });
+    mesh.append(head, facing_front(head_centre));
+
+    // Eyes, a smile of five coals, three buttons.
+    for (double side : {-1.0, 1.0})
+        add_coal(mesh, head_centre, kHeadRadius, direction(side * 22, 18), 1.0, 0.8);
+    for (int k = 0; k < 5; ++k) {
+        const double az = -28 + 14 * k;
+        const double el = -22 - 7 * (1.0 - (az / 28.0) * (az / 28.0));
+        add_coal(mesh, head_centre, kHeadRadius, direction(az, el), 0.6, 0.5);
+    }
+    for (double el : {16.0, 29.0, 42.0})
+        add_coal(mesh, body_centre, kBodyRadius, direction(0, el), 1.3, 0.5);
+
+    // The carrot nose, pointing forwards out of the middle of the face.
+    const std::vector<ProfilePoint> carrot = {{0, 5.6}, {0.22, 5.0}, {0.5, 3.6},
+                                              {0.8, 2.0}, {1.05, 0.4}, {1.0, 0.0}, {0, -0.3}};
+    const MeshBuilder nose = make_lathe(carrot, 12, [](double along, double around, int) {
+        return kCarrot.at(around, along, kAtlasSize, kAtlasSize);
+    });
+    Frame nf;
+    nf.origin = head_centre + Vec3{0, -0.6, kHeadRadius - 0.8};
+    nf.x = {1, 0, 0};
+    nf.y = {0, 0, 1};
+    nf.z = {0, -1, 0};
+    mesh.append(nose, nf);
+
+    // The scarf round the neck, where the two spheres meet.
+    const MeshBuilder scarf = make_torus(7.1, 1.5, 28, 8, [](double ring, double tube) {
+        return kScarf.at(ring, tube, kAtlasSize, kAtlasSize);
+    });
+    Frame sf = facing_front({0, 28.1, 0});
+    mesh.append(scarf, sf);
+    return mesh;
+}
+
+} // namespace datagen

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "data/RgbaImage.h"
+
+// "texture/font.png": 512 x 512, 16 x 16 cells of 32 pixels, white with the
+// glyph coverage in alpha. Cell k holds the character k + 32 (codes 32 to
+// 127, row 0 at the top) and cells 128 to 255 repeat the set; every glyph is
+// exactly as wide as the game's width table, centred, on one baseline.
+RgbaImage font_image();

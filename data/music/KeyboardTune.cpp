@@ -1,0 +1,111 @@
+#include "data/music/Arranger.h"
+#include "data/music/Carols.h"
+#include "data/music/Instruments.h"
+#include "data/music/Tunes.h"
+#include "data/music/XmWriter.h"
+
+namespace {
+
+using namespace tune;
+
+// A toy keyboard's demo medley. The keyboard restarts it at a phrase start
+// (orders 0, 7, 16, 24, 38, 55) and hops every beat: 4 rows at speed 6,
+// 8 rows at speed 3, so both speeds keep 24 ticks to the beat.
+Section base(const char* name, int beats, int speed, int tempo, int orders,
+             const char* melody, const char* chords) {
+    Section s;
+    s.name = name;
+    s.beatsPerBar = beats;
+    s.speed = speed;
+    s.rowsPerBeat = speed == 3 ? 8 : 4;
+    s.tempo = tempo;
+    s.orders = orders;
+    s.melody = melody;
+    s.chords = chords;
+    return s;
+}
+
+Song keyboard_song() {
+    Song song;
+    song.name = "PT-82 demo";
+    song.restartOrder = 0;
+
+    // Orders 0-6.
+    Section deck = base("deck the halls", 4, 6, 132, 7, carols::DeckMelody, carols::DeckChords);
+    deck.arp = Arp::Eighths;
+    song.sections.push_back(deck);
+
+    // Orders 7-15.
+    Section wish = base("we wish you", 3, 3, 168, 9, carols::WishMelody, carols::WishChords);
+    wish.transpose = 12;
+    wish.leadInstrument = InstrumentBells;
+    wish.leadVolume = 50;
+    wish.echo = true;
+    wish.drums = Drums::Waltz;
+    wish.pad = Pad::Waltz;
+    song.sections.push_back(wish);
+
+    // Orders 16-23.
+    Section chorus = base("jingle chorus", 4, 3, 150, 8, carols::JingleChorusMelody,
+                          carols::JingleChorusChords);
+    chorus.drums = Drums::Sleigh;
+    chorus.bass = Bass::Bounce;
+    chorus.pad = Pad::Offbeat;
+    chorus.echo = true;
+    song.sections.push_back(chorus);
+
+    // Orders 24-37: twice, the second time on bells over broken chords.
+    Section king = base("wenceslas", 4, 6, 116, 7, carols::WenceslasMelody,
+                        carols::WenceslasChords);
+    king.transpose = 12;
+    king.bass = Bass::Walk;
+    king.fill = false;
+    song.sections.push_back(king);
+    Section kingBells = king;
+    kingBells.name = "wenceslas bells";
+    kingBells.leadInstrument = InstrumentBells;
+    kingBells.leadVolume = 52;
+    kingBells.echo = true;
+    kingBells.arp = Arp::Eighths;
+    kingBells.fill = true;
+    song.sections.push_back(kingBells);
+
+    // Orders 38-54: Jingle Bells a tone higher, busy.
+    Section verse = base("jingle verse in D", 4, 3, 144, 8, carols::JingleVerseMelody,
+                         carols::JingleVerseChords);
+    verse.transpose = 2;
+    verse.chordTranspose = 2;
+    verse.echo = true;
+    verse.bass = Bass::Walk;
+    verse.arp = Arp::Sixteenths;
+    song.sections.push_back(verse);
+    Section chorusD = base("jingle chorus in D", 4, 3, 144, 9, carols::JingleChorusMelody,
+                           carols::JingleChorusChords);
+    chorusD.transpose = 2;
+    chorusD.chordTranspose = 2;
+    chorusD.echo = true;
+    chorusD.drums = Drums::Sleigh;
+    chorusD.bass = Bass::Bounce;
+    chorusD.pad = Pad::Offbeat;
+    chorusD.arp = Arp::Sixteenths;
+    song.sections.push_back(chorusD);
+
+    // Orders 55-60, then round again.
+    Section silent = base("silent night", 3, 6, 96, 6, carols::SilentMelody,
+                          carols::SilentChords);
+    silent.transpose = 12;
+    silent.leadInstrument = InstrumentBells;
+    silent.leadVolume = 52;
+    silent.echo = true;
+    silent.drums = Drums::Soft;
+    silent.bass = Bass::Hold;
+    silent.fill = false;
+    song.sections.push_back(silent);
+    return song;
+}
+
+} // namespace
+
+std::vector<uint8_t> keyboard_tune_xm() {
+    return xm::write_module(arrange(keyboard_song()));
+}

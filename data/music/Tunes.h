@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// "soundtrack/q-zel99.xm": the intro tune. The intro starts it at order 10;
+// from there it plays Jingle Bells for about 53 seconds before it loops.
+std::vector<uint8_t> intro_tune_xm();
+
+// "soundtrack/PT82.xm": the keyboard's demo medley. Phrases begin at orders
+// 0, 7, 16, 24, 38 and 55; sections alternate between speed 6 and speed 3.
+std::vector<uint8_t> keyboard_tune_xm();

@@ -1,0 +1,11 @@
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzImage.h"
+#include "mirel/image/GIF.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    mirel::GIF image;
+    fuzzing::exerciseImage(image, data, size);
+    return 0;
+}

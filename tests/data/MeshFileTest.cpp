@@ -1,0 +1,206 @@
+// The seven models in the archive, read with the tests' own MS3D reader:
+// layout, index ranges, closed surfaces with consistent winding where they
+// cast shadows, facing, and bounding boxes that match the collision shapes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "tests/data/Ms3dFile.h"
+#include "tests/data/ZipScan.h"
+
+namespace {
+
+using namespace datatest;
+using Vec = std::array<double, 3>;
+
+Vec sub(Vec a, Vec b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+Vec cross(Vec a, Vec b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+double dot(Vec a, Vec b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Vec corner(const Ms3dFile& f, const Ms3dTriangle& t, int k) {
+    const auto& p = f.vertices[t.index[k]].position;
+    return {p[0], p[1], p[2]};
+}
+
+constexpr double kBoxTolerance = 0.05; // model units
+
+enum class Facing { Outwards, Inwards };
+// How far the model's height is bound: exactly, at the bottom only (the car's
+// cabin stands above its collision box), or not at all (the wheel's width).
+enum class Height { Exact, TopMayRise, Free };
+
+struct MeshCase {
+    const char* member;
+    Vec min, max;
+    Height height;
+    bool casts_shadow;
+    Facing facing;
+    size_t min_triangles, max_triangles;
+};
+
+// The four ramp boxes turned about x, as the collision shapes are.
+std::pair<Vec, Vec> ramps_box() {
+    struct Board {
+        Vec size, centre;
+        double angle;
+    };
+    const double tilt = 1.0471667;
+    const Board boards[] = {{{10, 60, 2}, {-20, -0.75, 0}, -tilt},
+                            {{48, 2, 24}, {0, 14, -38}, 0},
+                            {{10, 28, 1.5}, {19, 20.6, -15}, tilt},
+                            {{50, 2, 23}, {0.5, 27, 8}, 0}};
+    Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    for (const Board& b : boards)
+        for (int corner = 0; corner < 8; ++corner) {
+            const double x = (corner & 1 ? 0.5 : -0.5) * b.size[0];
+            const double y = (corner & 2 ? 0.5 : -0.5) * b.size[1];
+            const double z = (corner & 4 ? 0.5 : -0.5) * b.size[2];
+            const Vec p{b.centre[0] + x, b.centre[1] + y * std::cos(b.angle) - z * std::sin(b.angle),
+                        b.centre[2] + y * std::sin(b.angle) + z * std::cos(b.angle)};
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], p[c]);
+                hi[c] = std::max(hi[c], p[c]);
+            }
+        }
+    return {lo, hi};
+}
+
+std::vector<MeshCase> cases() {
+    const auto ramps = ramps_box();
+    return {
+        {"mesh/room.ms3d", {-79.5, 0, -79.5}, {79.5, 70, 79.5}, Height::Exact, false, Facing::Inwards, 100, 6000},
+        {"mesh/ramps.ms3d", ramps.first, ramps.second, Height::Exact, true, Facing::Outwards, 100, 6000},
+        {"mesh/box.ms3d", {-1, -1, -1}, {1, 1, 1}, Height::Exact, true, Facing::Outwards, 100, 6000},
+        {"mesh/car_chassis.ms3d", {-1.5, -0.25, -0.5625}, {1.5, 0.25, 0.5625}, Height::TopMayRise, true,
+         Facing::Outwards, 100, 6000},
+        {"mesh/car_wheel.ms3d", {-0.3, -0.3, -0.3}, {0.3, 0.3, 0.3}, Height::Free, true, Facing::Outwards,
+         100, 6000},
+        {"mesh/pt82.ms3d", {-8, -0.5, -4}, {8, 0.5, 4}, Height::Exact, true, Facing::Outwards, 100, 6000},
+        {"mesh/frosty.ms3d", {-15.8, 13.9 - 15.8, -15.8}, {15.8, 34.3 + 9.3, 15.8}, Height::Exact, true,
+         Facing::Outwards, 100, 6000},
+    };
+}
+
+class MeshFile : public ::testing::TestWithParam<MeshCase> {
+protected:
+    void SetUp() override {
+        bytes_ = built_member(GetParam().member);
+        file_ = parse_ms3d(bytes_);
+    }
+    std::vector<uint8_t> bytes_;
+    Ms3dFile file_;
+};
+
+TEST_P(MeshFile, ParsesToTheEndWithOneGroupOfAllTriangles) {
+    EXPECT_EQ(file_.bytes_read, bytes_.size());
+    EXPECT_EQ(file_.version, 4);
+    EXPECT_EQ(file_.joints, 0);
+    ASSERT_EQ(file_.groups.size(), 1u);
+    EXPECT_EQ(file_.groups[0].size(), file_.triangles.size());
+    EXPECT_GE(file_.triangles.size(), GetParam().min_triangles);
+    EXPECT_LE(file_.triangles.size(), GetParam().max_triangles);
+}
+
+TEST_P(MeshFile, TrianglesHaveAreaAndTextureCoordinatesInRange) {
+    for (size_t i = 0; i < file_.triangles.size(); ++i) {
+        const Ms3dTriangle& t = file_.triangles[i];
+        const Vec n = cross(sub(corner(file_, t, 1), corner(file_, t, 0)),
+                            sub(corner(file_, t, 2), corner(file_, t, 0)));
+        ASSERT_GT(std::sqrt(dot(n, n)), 1e-8) << "triangle " << i << " has no area";
+        for (int k = 0; k < 3; ++k) {
+            ASSERT_GE(t.s[k], 0.0f) << "triangle " << i;
+            ASSERT_LE(t.s[k], 1.0f) << "triangle " << i;
+            ASSERT_GE(t.t[k], 0.0f) << "triangle " << i;
+            ASSERT_LE(t.t[k], 1.0f) << "triangle " << i;
+        }
+    }
+}
+
+TEST_P(MeshFile, ShadowCastersAreClosedWithConsistentWinding) {
+    if (!GetParam().casts_shadow)
+        GTEST_SKIP() << "casts no shadow";
+    std::map<std::pair<int, int>, int> directed;
+    for (const Ms3dTriangle& t : file_.triangles)
+        for (int k = 0; k < 3; ++k)
+            ++directed[{t.index[k], t.index[(k + 1) % 3]}];
+    size_t bad = 0;
+    for (const auto& [edge, count] : directed) {
+        auto back = directed.find({edge.second, edge.first});
+        if (count != 1 || back == directed.end() || back->second != 1)
+            ++bad;
+    }
+    EXPECT_EQ(bad, 0u) << "edges not shared by exactly two oppositely wound triangles";
+}
+
+TEST_P(MeshFile, FacesPointTheRightWay) {
+    // Over a closed surface the sum of a . (b x c) is six times the enclosed
+    // volume: positive when the faces point outwards, negative inside out.
+    double volume6 = 0;
+    for (const Ms3dTriangle& t : file_.triangles) {
+        const Vec a = corner(file_, t, 0), b = corner(file_, t, 1), c = corner(file_, t, 2);
+        volume6 += dot(a, cross(b, c));
+    }
+    if (GetParam().facing == Facing::Outwards)
+        EXPECT_GT(volume6, 0.0);
+    else
+        EXPECT_LT(volume6, 0.0);
+}
+
+TEST_P(MeshFile, BoundingBoxMatchesTheCollisionShape) {
+    Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
+    for (const Ms3dVertex& v : file_.vertices)
+        for (int c = 0; c < 3; ++c) {
+            lo[c] = std::min(lo[c], double(v.position[c]));
+            hi[c] = std::max(hi[c], double(v.position[c]));
+        }
+    const MeshCase& m = GetParam();
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE("axis " + std::to_string(c));
+        if (c == 1 && m.height == Height::Free)
+            continue;
+        EXPECT_NEAR(lo[c], m.min[c], kBoxTolerance);
+        if (c == 1 && m.height == Height::TopMayRise)
+            EXPECT_GE(hi[c], m.max[c] - kBoxTolerance);
+        else
+            EXPECT_NEAR(hi[c], m.max[c], kBoxTolerance);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, MeshFile, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<MeshCase>& info) {
+                             std::string name = info.param.member;
+                             name = name.substr(name.find('/') + 1);
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(RoomMesh, EveryFaceLooksIntoTheRoom) {
+    const Ms3dFile room = parse_ms3d(built_member("mesh/room.ms3d"));
+    const Vec centre{0, 35, 0};
+    size_t outward = 0;
+    for (const Ms3dTriangle& t : room.triangles) {
+        const Vec a = corner(room, t, 0), b = corner(room, t, 1), c = corner(room, t, 2);
+        const Vec n = cross(sub(b, a), sub(c, a));
+        if (dot(n, sub(centre, a)) <= 0)
+            ++outward;
+    }
+    EXPECT_EQ(outward, 0u);
+}
+
+TEST(WheelMesh, IsRoundAboutItsYAxisAndThinnerThanItsRadius) {
+    const Ms3dFile wheel = parse_ms3d(built_member("mesh/car_wheel.ms3d"));
+    double widest = 0, thickest = 0;
+    for (const Ms3dVertex& v : wheel.vertices) {
+        widest = std::max(widest, std::hypot(double(v.position[0]), double(v.position[2])));
+        thickest = std::max(thickest, std::fabs(double(v.position[1])));
+    }
+    EXPECT_NEAR(widest, 0.3, 0.01);
+    EXPECT_LT(thickest, 0.2);
+}
+
+} // namespace

@@ -1,0 +1,438 @@
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "mirel/archive/DataInflater.h"
+#include "mirel/core/Error.h"
+#include "mirel/core/MemoryDataSource.h"
+#include "tests/mirel/archive/ArchiveFixtures.h"
+#include "tests/mirel/archive/DeflateWriter.h"
+
+using namespace mirel;
+using testarchive::mixedCorpus;
+using testarchive::zlibDeflate;
+using testdeflate::BitWriter;
+using testdeflate::DynamicBlock;
+using testdeflate::fixedSymbol;
+
+namespace {
+
+// Hands out at most `step` bytes per block read, as a pipe or a chunked
+// container may.
+class TrickleSource : public DataSource {
+public:
+    TrickleSource(const std::vector<uint8_t>& bytes, int step) : m_bytes(bytes), m_step(step) {}
+    int read() override { return m_at < m_bytes.size() ? m_bytes[m_at++] : -1; }
+    int read(void* buffer, int count) override {
+        if (count <= 0) return count;
+        if (m_at >= m_bytes.size()) {
+            m_readsAtEnd++;
+            return -1;
+        }
+        size_t n = std::min({size_t(count), size_t(m_step), m_bytes.size() - m_at});
+        std::memcpy(buffer, m_bytes.data() + m_at, n);
+        m_at += n;
+        return int(n);
+    }
+    int readsAtEnd() const { return m_readsAtEnd; }
+
+private:
+    const std::vector<uint8_t>& m_bytes;
+    int m_step;
+    size_t m_at = 0;
+    int m_readsAtEnd = 0;
+};
+
+// Everything the inflater produces, read in chunks of `chunk` bytes.
+std::vector<uint8_t> inflateAll(DataSource& source, bool zlib, int chunk) {
+    DataInflater inflater(source, zlib);
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> buffer(static_cast<size_t>(chunk));
+    for (;;) {
+        int got = inflater.read(buffer.data(), chunk);
+        EXPECT_GE(got, 0);
+        if (got <= 0) break;
+        out.insert(out.end(), buffer.begin(), buffer.begin() + got);
+        if (got < chunk) break;
+    }
+    EXPECT_EQ(inflater.position(), int(out.size()));
+    return out;
+}
+
+std::vector<uint8_t> inflateAll(const std::vector<uint8_t>& stream, bool zlib, int chunk) {
+    MemoryDataSource source(stream.data(), int(stream.size()), false);
+    return inflateAll(source, zlib, chunk);
+}
+
+// The raw DEFLATE data of a gzip file (RFC 1952 header skipped).
+std::vector<uint8_t> gzipPayload(const std::vector<uint8_t>& gz) {
+    if (gz.size() < 18 || gz[0] != 0x1F || gz[1] != 0x8B) return {};
+    size_t at = 10;
+    uint8_t flags = gz[3];
+    if (flags & 4) at += 2 + (gz[at] | gz[at + 1] << 8);
+    if (flags & 8) while (at < gz.size() && gz[at++]) {}
+    if (flags & 16) while (at < gz.size() && gz[at++]) {}
+    if (flags & 2) at += 2;
+    return std::vector<uint8_t>(gz.begin() + long(at), gz.end());
+}
+
+const std::vector<uint8_t>& corpus() {
+    static const std::vector<uint8_t> data = mixedCorpus(120000, 7);
+    return data;
+}
+
+} // namespace
+
+// zlib at every level and strategy, raw and with the zlib header, read whole,
+// in odd chunks and through a source that trickles its input.
+TEST(InflaterRealStreams, ZlibEveryLevelAndStrategy) {
+    const int strategies[] = {Z_DEFAULT_STRATEGY, Z_FILTERED, Z_HUFFMAN_ONLY, Z_RLE, Z_FIXED};
+    for (int level = 0; level <= 9; level++) {
+        for (int strategy : strategies) {
+            for (bool zlib : {false, true}) {
+                SCOPED_TRACE("level " + std::to_string(level) + " strategy " + std::to_string(strategy) +
+                             (zlib ? " zlib" : " raw"));
+                std::vector<uint8_t> stream = zlibDeflate(corpus(), level, zlib ? 15 : -15, strategy);
+                ASSERT_FALSE(stream.empty());
+                EXPECT_EQ(inflateAll(stream, zlib, int(corpus().size()) + 10), corpus());
+                EXPECT_EQ(inflateAll(stream, zlib, 7), corpus());
+                TrickleSource trickle(stream, 3);
+                EXPECT_EQ(inflateAll(trickle, zlib, 4096), corpus());
+            }
+        }
+    }
+}
+
+// A zlib stream with a 512-byte window: the header's window size is honoured
+// and the ring wraps many times.
+TEST(InflaterRealStreams, SmallWindow) {
+    for (int level : {1, 9}) {
+        std::vector<uint8_t> stream = zlibDeflate(corpus(), level, 9, Z_DEFAULT_STRATEGY);
+        ASSERT_FALSE(stream.empty());
+        EXPECT_EQ(stream[0] >> 4, 1); // CINFO 1: 512 bytes
+        EXPECT_EQ(inflateAll(stream, true, 1000), corpus());
+        EXPECT_EQ(inflateAll(stream, true, 1), corpus());
+    }
+}
+
+TEST(InflaterRealStreams, GzipAndZopfli) {
+    testarchive::TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    const std::string input = dir.file("corpus.bin");
+    ASSERT_TRUE(testarchive::writeFile(input, corpus()));
+
+    struct Tool {
+        const char* command; // run with the input file appended
+        bool gzipFile;       // payload behind a gzip header
+        bool zlib;
+    };
+    const Tool tools[] = {
+        {"gzip -1 -c", true, false},
+        {"gzip -9 -c", true, false},
+        {"zopfli --i5 -c --deflate", false, false},
+        {"zopfli --i5 -c --zlib", false, true},
+    };
+    for (const Tool& tool : tools) {
+        SCOPED_TRACE(tool.command);
+        bool ok = false;
+        std::vector<uint8_t> out = testarchive::commandOutput(std::string(tool.command) + " '" + input + "'", &ok);
+        ASSERT_TRUE(ok);
+        std::vector<uint8_t> stream = tool.gzipFile ? gzipPayload(out) : out;
+        ASSERT_FALSE(stream.empty());
+        EXPECT_EQ(inflateAll(stream, tool.zlib, 65536), corpus());
+        EXPECT_EQ(inflateAll(stream, tool.zlib, 7), corpus());
+    }
+}
+
+// A 100 000-byte stream read 7 bytes at a time gives the bytes of one read.
+TEST(InflaterReads, ChunksMatchOneRead) {
+    std::vector<uint8_t> data = mixedCorpus(100000, 3);
+    std::vector<uint8_t> stream = zlibDeflate(data, 6, -15, Z_DEFAULT_STRATEGY);
+    EXPECT_EQ(inflateAll(stream, false, 100000), data);
+    EXPECT_EQ(inflateAll(stream, false, 7), data);
+}
+
+TEST(InflaterReads, EndOfStream) {
+    std::vector<uint8_t> stream = zlibDeflate({'a', 'b', 'c'}, 6, -15, Z_DEFAULT_STRATEGY);
+    MemoryDataSource source(stream.data(), int(stream.size()), false);
+    DataInflater inflater(source, false);
+    EXPECT_FALSE(inflater.canSeek());
+    EXPECT_EQ(inflater.length(), -1);
+    EXPECT_THROW(inflater.seek(0), DataSourceSeekError);
+    uint8_t buffer[8] = {};
+    EXPECT_EQ(inflater.read(buffer, 0), 0);
+    EXPECT_EQ(inflater.read(buffer, -3), -3);
+    EXPECT_EQ(inflater.read(buffer, 8), 3);
+    EXPECT_EQ(std::memcmp(buffer, "abc", 3), 0);
+    EXPECT_EQ(inflater.read(buffer, 8), 0);
+    EXPECT_EQ(inflater.read(), -1);
+    EXPECT_EQ(inflater.position(), 3);
+}
+
+// One literal, then a back-reference of distance 1 and length 258, read one
+// byte per call: the copy goes on across calls from the window.
+TEST(InflaterReads, LongOverlappingReferenceAcrossCalls) {
+    BitWriter w;
+    w.bits(1, 1);
+    w.bits(1, 2);
+    fixedSymbol(w, 'z');
+    fixedSymbol(w, 285); // length 258
+    w.code(0, 5);        // distance 1
+    fixedSymbol(w, 256);
+    std::vector<uint8_t> stream = w.take();
+    MemoryDataSource source(stream.data(), int(stream.size()), false);
+    DataInflater inflater(source, false);
+    int count = 0;
+    for (int c; (c = inflater.read()) != -1; count++) ASSERT_EQ(c, 'z');
+    EXPECT_EQ(count, 259);
+}
+
+// The owning constructor deletes its source; the sharing one leaves it to the
+// last reference.
+TEST(InflaterReads, SourceOwnership) {
+    static int alive = 0;
+    struct Counted : MemoryDataSource {
+        Counted(const std::vector<uint8_t>& b) : MemoryDataSource(b.data(), int(b.size()), false) { alive++; }
+        ~Counted() override { alive--; }
+    };
+    std::vector<uint8_t> stream = zlibDeflate({'x'}, 6, 15, Z_DEFAULT_STRATEGY);
+    {
+        DataInflater owner(new Counted(stream), true);
+        EXPECT_EQ(alive, 1);
+    }
+    EXPECT_EQ(alive, 0);
+    CountedRef<DataSource> shared(new Counted(stream));
+    {
+        DataInflater sharer(shared, true);
+        EXPECT_EQ(sharer.read(), 'x');
+    }
+    EXPECT_EQ(alive, 1);
+    shared.release();
+    EXPECT_EQ(alive, 0);
+}
+
+namespace {
+
+struct StreamCase {
+    const char* name;
+    std::vector<uint8_t> stream;
+    bool zlib;
+    std::string output;  // expected bytes when error is empty
+    std::string error;   // expected message
+    bool inflationError; // DataInflationError rather than a plain BaseError
+};
+
+std::vector<uint8_t> storedBlock(uint16_t len, uint16_t nlen, const std::string& data, bool final = true) {
+    std::vector<uint8_t> s = {uint8_t(final ? 1 : 0), uint8_t(len), uint8_t(len >> 8), uint8_t(nlen), uint8_t(nlen >> 8)};
+    for (char c : data) s.push_back(uint8_t(c));
+    return s;
+}
+
+// A fixed block: the literals, then one back-reference, then the end code.
+std::vector<uint8_t> fixedWithReference(const std::string& literals, int lengthSymbol, int distanceSymbol,
+                                        uint32_t distanceExtra = 0, int distanceExtraBits = 0,
+                                        const std::vector<uint8_t>& prefix = {}) {
+    BitWriter w;
+    for (uint8_t b : prefix) w.byte(b);
+    w.bits(1, 1);
+    w.bits(1, 2);
+    for (char c : literals) fixedSymbol(w, uint8_t(c));
+    fixedSymbol(w, lengthSymbol);
+    w.code(uint32_t(distanceSymbol), 5);
+    w.bits(distanceExtra, distanceExtraBits);
+    fixedSymbol(w, 256);
+    return w.take();
+}
+
+std::vector<int> lengthsFor(size_t count, std::initializer_list<std::pair<int, int>> set) {
+    std::vector<int> lengths(count, 0);
+    for (auto [symbol, length] : set) lengths[size_t(symbol)] = length;
+    return lengths;
+}
+
+std::vector<StreamCase> streamCases() {
+    std::vector<StreamCase> cases;
+    const std::string corrupt = "Corrupt compressed data";
+    const std::string outOfData = "Out of data";
+
+    cases.push_back({"empty stored block", storedBlock(0, 0xFFFF, ""), false, "", "", false});
+    cases.push_back({"stored then fixed", [] {
+                         std::vector<uint8_t> s = storedBlock(3, 0xFFFC, "abc", false);
+                         BitWriter w;
+                         w.bits(1, 1);
+                         w.bits(1, 2);
+                         fixedSymbol(w, 'd');
+                         fixedSymbol(w, 256);
+                         std::vector<uint8_t> f = w.take();
+                         s.insert(s.end(), f.begin(), f.end());
+                         return s;
+                     }(), false, "abcd", "", false});
+    cases.push_back({"stored length check", storedBlock(3, 0x1234, "abc"), false, "",
+                     "Corrupt compressed data - invalid stored block length", true});
+    cases.push_back({"stored block the input cannot fill", storedBlock(10, 0xFFF5, "abcd"), false, "", outOfData,
+                     false});
+    cases.push_back({"block type 3", {0x07}, false, "", "Corrupt compressed data - invalid block type", true});
+    cases.push_back({"empty input", {}, false, "", outOfData, false});
+
+    // zlib headers
+    cases.push_back({"zlib 78 9C", {0x78, 0x9C, 0x03, 0x00}, true, "", "", false});
+    cases.push_back({"zlib checksum", {0x78, 0x9D, 0x03, 0x00}, true, "",
+                     "Corrupt compressed data: header checksum mismatch", true});
+    cases.push_back({"zlib window 2^16", {0x88}, true, "", "Invalid window size", true});
+    cases.push_back({"zlib method 7", {0x77, 0x01}, true, "", "Invalid data compression method", true});
+    cases.push_back({"zlib dictionary", {0x78, 0xBB, 0x03, 0x00}, true, "",
+                     "Compressed data uses dictionary (unsupported)", true});
+
+    // references the format does not allow
+    cases.push_back({"length symbol 286", fixedWithReference("ab", 286, 0), false, "", corrupt, true});
+    cases.push_back({"length symbol 287", fixedWithReference("ab", 287, 0), false, "", corrupt, true});
+    cases.push_back({"distance symbol 30", fixedWithReference("ab", 257, 30), false, "", corrupt, true});
+    cases.push_back({"distance symbol 31", fixedWithReference("ab", 257, 31), false, "", corrupt, true});
+    cases.push_back({"distance before the start", fixedWithReference("ab", 257, 2), false, "", corrupt, true});
+    cases.push_back({"distance to the start", fixedWithReference("ab", 257, 1), false, "ababa", "", false});
+    {
+        // A 256-byte window (CMF 0x08, FLG 0x1D): 300 literals, then a
+        // reference 257 bytes back (symbol 16, base 257), then one 256 back
+        // (symbol 15: base 193 + 63).
+        std::string literals;
+        for (int i = 0; i < 300; i++) literals += char('a' + i % 26);
+        std::string expected = literals + literals.substr(300 - 256, 3);
+        cases.push_back({"distance beyond a small window", fixedWithReference(literals, 257, 16, 0, 7, {0x08, 0x1D}),
+                         true, "", corrupt, true});
+        cases.push_back({"distance at a small window's edge",
+                         fixedWithReference(literals, 257, 15, 63, 6, {0x08, 0x1D}), true, expected, "", false});
+    }
+
+    // dynamic blocks
+    {
+        BitWriter w;
+        DynamicBlock block(w, true, lengthsFor(257, {{'a', 1}, {'b', 2}, {256, 2}}), lengthsFor(1, {}));
+        block.allLengths();
+        for (char c : std::string("abba")) block.literal(c);
+        block.literal(256);
+        cases.push_back({"literals only, no distance code", w.take(), false, "abba", "", false});
+    }
+    {
+        BitWriter w;
+        DynamicBlock block(w, true, lengthsFor(257, {{'x', 1}, {256, 2}}), lengthsFor(2, {{0, 1}}));
+        block.allLengths();
+        for (int i = 0; i < 3; i++) block.literal('x');
+        block.literal(256);
+        cases.push_back({"incomplete codes", w.take(), false, "xxx", "", false});
+    }
+    {
+        // Lengths 1..14 once each and three of 15: one slot too many at 15.
+        std::vector<int> lit(257, 0);
+        for (int i = 0; i < 14; i++) lit[size_t(i)] = i + 1;
+        lit[14] = lit[15] = lit[256] = 15;
+        BitWriter w;
+        DynamicBlock block(w, true, lit, lengthsFor(1, {{0, 1}}));
+        block.allLengths();
+        cases.push_back({"over-subscribed at length 15", w.take(), false, "", corrupt, true});
+    }
+    {
+        BitWriter w;
+        DynamicBlock block(w, true, lengthsFor(257, {{'a', 1}, {256, 1}}), lengthsFor(1, {}));
+        block.lengthSymbol(16);
+        w.bits(0, 2);
+        cases.push_back({"repeat with no previous length", w.take(), false, "", corrupt, true});
+    }
+    {
+        BitWriter w;
+        DynamicBlock block(w, true, lengthsFor(257, {{'a', 1}, {256, 1}}), lengthsFor(1, {}));
+        block.lengthSymbol(1);
+        block.lengthSymbol(18);
+        w.bits(127, 7); // 138 zeros
+        block.lengthSymbol(18);
+        w.bits(127, 7); // 138 more: 277 > 258 lengths
+        cases.push_back({"repeat past the last length", w.take(), false, "", corrupt, true});
+    }
+    {
+        BitWriter w;
+        DynamicBlock block(w, true, lengthsFor(257, {{'a', 1}, {256, 1}}), lengthsFor(1, {}));
+        block.allLengths();
+        block.literal('a');
+        block.literal('a');
+        cases.push_back({"input ends inside a block", w.take(), false, "", outOfData, false});
+    }
+    return cases;
+}
+
+} // namespace
+
+TEST(InflaterStreams, HandMadeCases) {
+    for (const StreamCase& c : streamCases()) {
+        SCOPED_TRACE(c.name);
+        for (int chunk : {1, 4096}) {
+            MemoryDataSource source(c.stream.data(), int(c.stream.size()), false);
+            std::string out;
+            try {
+                DataInflater inflater(source, c.zlib);
+                std::vector<char> buffer(static_cast<size_t>(chunk));
+                for (int got; (got = inflater.read(buffer.data(), chunk)) > 0;) out.append(buffer.data(), size_t(got));
+                EXPECT_EQ(inflater.read(), -1);
+                EXPECT_TRUE(c.error.empty()) << "decoded " << out.size() << " bytes";
+                EXPECT_EQ(out, c.output);
+            } catch (const DataInflationError& e) {
+                EXPECT_TRUE(c.inflationError);
+                EXPECT_EQ(e.message(), c.error);
+            } catch (const BaseError& e) {
+                EXPECT_FALSE(c.inflationError) << e.message();
+                EXPECT_EQ(e.message(), c.error);
+            }
+        }
+    }
+}
+
+// After an invalid block type every later read gives nothing.
+TEST(InflaterStreams, StopsAfterInvalidBlockType) {
+    std::vector<uint8_t> stream = storedBlock(2, 0xFFFD, "hi", false);
+    stream.push_back(0x07);
+    MemoryDataSource source(stream.data(), int(stream.size()), false);
+    DataInflater inflater(source, false);
+    char buffer[8];
+    EXPECT_THROW(inflater.read(buffer, 8), DataInflationError);
+    EXPECT_EQ(inflater.read(buffer, 8), 0);
+    EXPECT_EQ(inflater.read(), -1);
+}
+
+// Real streams cut short fail with "Out of data" wherever the cut falls,
+// never with garbage or a crash.
+TEST(InflaterStreams, TruncatedRealStreams) {
+    std::vector<uint8_t> data = mixedCorpus(20000, 11);
+    for (int level : {0, 1, 9}) {
+        std::vector<uint8_t> stream = zlibDeflate(data, level, -15, Z_DEFAULT_STRATEGY);
+        for (size_t cut : {size_t(1), size_t(2), stream.size() / 3, stream.size() / 2, stream.size() - 2}) {
+            SCOPED_TRACE("level " + std::to_string(level) + " cut at " + std::to_string(cut));
+            std::vector<uint8_t> part(stream.begin(), stream.begin() + long(cut));
+            MemoryDataSource source(part.data(), int(part.size()), false);
+            DataInflater inflater(source, false);
+            // One byte more than the data, so the end code must be reached.
+            std::vector<uint8_t> out(data.size() + 1);
+            try {
+                inflater.read(out.data(), int(out.size()));
+                ADD_FAILURE() << "no error";
+            } catch (const DataInflationError& e) {
+                ADD_FAILURE() << e.message();
+            } catch (const BaseError& e) {
+                EXPECT_STREQ(e.message(), "Out of data");
+            }
+        }
+    }
+}
+
+// The decoder asks for no input once the stream's bytes are all in: a
+// container that fails on reads past its end (the PNG IDAT joiner) is safe.
+TEST(InflaterStreams, AsksNothingPastTheStream) {
+    std::vector<uint8_t> data = mixedCorpus(50000, 5);
+    std::vector<uint8_t> stream = zlibDeflate(data, 9, 15, Z_DEFAULT_STRATEGY);
+    TrickleSource source(stream, 1000);
+    DataInflater inflater(source, true);
+    std::vector<uint8_t> out(data.size() + 10);
+    ASSERT_EQ(inflater.read(out.data(), int(out.size())), int(data.size()));
+    out.resize(data.size());
+    EXPECT_EQ(out, data);
+    EXPECT_EQ(source.readsAtEnd(), 0);
+}

@@ -1,0 +1,273 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "mirel/archive/ZipFile.h"
+#include "mirel/core/Error.h"
+#include "mirel/core/FileDataSource.h"
+#include "mirel/core/MemoryDataSource.h"
+#include "tests/mirel/archive/ArchiveFixtures.h"
+#include "tests/mirel/archive/ZipBuilder.h"
+
+using namespace mirel;
+using testarchive::commandOutput;
+using testarchive::mixedCorpus;
+using testarchive::TempDir;
+using testarchive::ZipBuilder;
+using testarchive::ZipMember;
+
+namespace {
+
+std::vector<uint8_t> readAll(DataSource& source) {
+    std::vector<uint8_t> out;
+    uint8_t buffer[5000];
+    for (int got; (got = source.read(buffer, int(sizeof buffer))) > 0;) out.insert(out.end(), buffer, buffer + got);
+    return out;
+}
+
+std::vector<uint8_t> readMember(ZipFile& zip, const char* name) {
+    CountedRef<DataSource> member = zip.open(name);
+    return readAll(*member);
+}
+
+std::string bytesOf(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+
+// Lists an archive with unzip and checks every file member against unzip -p.
+void expectSameAsUnzip(const std::string& archive) {
+    bool ok = false;
+    std::vector<uint8_t> listing = commandOutput("unzip -Z1 '" + archive + "'", &ok);
+    ASSERT_TRUE(ok);
+    std::vector<std::string> names;
+    std::string line;
+    for (uint8_t c : listing) {
+        if (c != '\n') {
+            line += char(c);
+            continue;
+        }
+        names.push_back(line);
+        line.clear();
+    }
+    ASSERT_GE(names.size(), 4u);
+
+    ZipFile zip(new FileDataSource(archive.c_str()));
+    EXPECT_EQ(zip.entryCount(), int(names.size()));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        if (name.back() == '/') {
+            EXPECT_NE(zip.findEntry(name.c_str()), nullptr);
+            continue;
+        }
+        std::vector<uint8_t> expected = commandOutput("unzip -p '" + archive + "' '" + name + "'", &ok);
+        ASSERT_TRUE(ok);
+        ZipEntry* entry = zip.findEntry(name.c_str());
+        EXPECT_EQ(entry->uncompressedSize(), expected.size());
+        EXPECT_EQ(readMember(zip, name.c_str()), expected);
+    }
+}
+
+// Files of every kind the game's archive holds: text, binary that does not
+// compress, smooth image-like data, an empty file, nested folders.
+void writeTree(const TempDir& dir) {
+    ASSERT_EQ(std::system(("mkdir -p '" + dir.file("tree/mesh/deep") + "' '" + dir.file("tree/texture") + "'").c_str()), 0);
+    std::vector<uint8_t> noise(70000);
+    uint32_t x = 12345;
+    for (uint8_t& b : noise) b = uint8_t((x = x * 1103515245 + 12345) >> 24);
+    ASSERT_TRUE(testarchive::writeFile(dir.file("tree/readme.txt"), mixedCorpus(40000, 1)));
+    ASSERT_TRUE(testarchive::writeFile(dir.file("tree/mesh/car.ms3d"), mixedCorpus(150000, 2)));
+    ASSERT_TRUE(testarchive::writeFile(dir.file("tree/mesh/deep/noise.bin"), noise));
+    ASSERT_TRUE(testarchive::writeFile(dir.file("tree/texture/empty.png"), {}));
+    ASSERT_TRUE(testarchive::writeFile(dir.file("tree/texture/tiny.txt"), {'h', 'i'}));
+}
+
+} // namespace
+
+TEST(ZipRealArchives, WrittenByZip) {
+    TempDir dir;
+    writeTree(dir);
+    for (const char* level : {"-1", "-6", "-9"}) {
+        SCOPED_TRACE(level);
+        std::string archive = dir.file(std::string("zip") + level + ".zip");
+        std::string command = "cd '" + dir.file("tree") + "' && zip -q -r -X " + level + " '" + archive + "' .";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        expectSameAsUnzip(archive);
+    }
+}
+
+TEST(ZipRealArchives, WrittenByLibzip) {
+    TempDir dir;
+    std::string archive = dir.file("libzip.zip");
+    int error = 0;
+    zip_t* z = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    std::vector<std::vector<uint8_t>> contents = {mixedCorpus(90000, 4), mixedCorpus(3000, 5), mixedCorpus(1, 6),
+                                                  mixedCorpus(250000, 7)};
+    const char* names[] = {"mesh/room.ms3d", "texture/room.png", "soundtrack/PT82.xm", "mesh/ramps.ms3d"};
+    for (size_t i = 0; i < contents.size(); i++) {
+        zip_source_t* src = zip_source_buffer(z, contents[i].data(), contents[i].size(), 0);
+        ASSERT_NE(src, nullptr);
+        zip_int64_t index = zip_file_add(z, names[i], src, ZIP_FL_ENC_UTF_8);
+        ASSERT_GE(index, 0);
+        ASSERT_EQ(zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9), 0);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+    expectSameAsUnzip(archive);
+}
+
+TEST(ZipArchive, EndRecordAloneHasNoEntries) {
+    std::vector<uint8_t> bytes = ZipBuilder().finish();
+    MemoryDataSource source(bytes.data(), int(bytes.size()), false);
+    ZipFile zip(source);
+    EXPECT_EQ(zip.entryCount(), 0);
+    EXPECT_EQ(zip.entries(), nullptr);
+    for (const char* name : {"", "a", static_cast<const char*>(nullptr)}) {
+        try {
+            zip.findEntry(name);
+            ADD_FAILURE() << "found " << (name ? name : "(null)");
+        } catch (const BaseError& e) {
+            EXPECT_STREQ(e.message(), "Zipped file not found");
+        }
+    }
+}
+
+// Lookups are exact: whole name, letter case, no slash trimmed; of two
+// members with one name the later wins; long names keep 255 characters.
+TEST(ZipArchive, Lookup) {
+    const std::string longName(300, 'n');
+    ZipBuilder b;
+    b.member({"texture/frosty.png", {'o', 'l', 'd'}});
+    b.member({"mesh/box.ms3d", {'b', 'o', 'x'}});
+    b.member({longName, {'l', 'o', 'n', 'g'}});
+    b.member({"texture/frosty.png", {'n', 'e', 'w'}});
+    b.member({"after", {'a'}});
+    std::vector<uint8_t> bytes = b.finish();
+    MemoryDataSource source(bytes.data(), int(bytes.size()), false);
+    ZipFile zip(source);
+    EXPECT_EQ(zip.entryCount(), 5);
+    EXPECT_STREQ(zip.entries()->name(), "after");
+
+    struct Lookup {
+        std::string name;
+        const char* contents; // null: not found
+    };
+    const Lookup lookups[] = {
+        {"texture/frosty.png", "new"},
+        {"mesh/box.ms3d", "box"},
+        {"Mesh/box.ms3d", nullptr},
+        {"/mesh/box.ms3d", nullptr},
+        {"mesh/box.ms3d/", nullptr},
+        {"mesh/box", nullptr},
+        {longName.substr(0, 255), "long"},
+        {longName, nullptr},
+        {"after", "a"},
+    };
+    for (const Lookup& l : lookups) {
+        SCOPED_TRACE(l.name.substr(0, 40));
+        if (!l.contents) {
+            EXPECT_THROW(zip.findEntry(l.name.c_str()), BaseError);
+            continue;
+        }
+        EXPECT_EQ(bytesOf(readMember(zip, l.name.c_str())), l.contents);
+    }
+}
+
+// A member with a data descriptor behind its data (and the sizes in its
+// local header) is found, and so is the member after the descriptor.
+TEST(ZipArchive, DataDescriptor) {
+    ZipBuilder b;
+    ZipMember first{"first", mixedCorpus(5000, 8)};
+    first.descriptor = true;
+    b.member(first);
+    b.member({"second", mixedCorpus(3000, 9)});
+    std::vector<uint8_t> bytes = b.finish();
+    MemoryDataSource source(bytes.data(), int(bytes.size()), false);
+    ZipFile zip(source);
+    EXPECT_EQ(readMember(zip, "first"), mixedCorpus(5000, 8));
+    EXPECT_EQ(readMember(zip, "second"), mixedCorpus(3000, 9));
+}
+
+// Stored members (method 0) read back as they are, bounded by their size.
+TEST(ZipArchive, StoredMembers) {
+    ZipBuilder b;
+    ZipMember stored{"stored", {'r', 'a', 'w', '!'}};
+    stored.method = 0;
+    b.member(stored);
+    b.member({"deflated", {'d', 'e', 'f'}});
+    std::vector<uint8_t> bytes = b.finish();
+    MemoryDataSource source(bytes.data(), int(bytes.size()), false);
+    ZipFile zip(source);
+    EXPECT_EQ(bytesOf(readMember(zip, "stored")), "raw!");
+    EXPECT_EQ(bytesOf(readMember(zip, "deflated")), "def");
+}
+
+// Members opened before close() still read: they hold a share of the source.
+TEST(ZipArchive, MemberOutlivesClose) {
+    ZipBuilder b;
+    b.member({"m", mixedCorpus(20000, 10)});
+    std::vector<uint8_t> bytes = b.finish();
+    ZipFile zip(new MemoryDataSource(bytes.data(), int(bytes.size()), false));
+    CountedRef<DataSource> member = zip.open("m");
+    zip.close();
+    EXPECT_EQ(zip.entryCount(), 0);
+    EXPECT_THROW(zip.findEntry("m"), BaseError);
+    EXPECT_EQ(readAll(*member), mixedCorpus(20000, 10));
+}
+
+TEST(ZipArchive, DamagedArchives) {
+    ZipBuilder good;
+    good.member({"a", mixedCorpus(1000, 12)});
+    good.member({"b", mixedCorpus(1000, 13)});
+    const std::vector<uint8_t> archive = good.finish();
+    const size_t secondHeader = 30 + 1 + testarchive::zlibDeflate(mixedCorpus(1000, 12), 6, -15, Z_DEFAULT_STRATEGY).size();
+
+    struct Damage {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Damage> cases;
+    cases.push_back({"empty file", {}});
+    cases.push_back({"three bytes", {0x50, 0x4B, 0x03}});
+    cases.push_back({"unknown signature", {'G', 'I', 'F', '8', '9', 'a', 0, 0}});
+    cases.push_back({"ends inside a local header", std::vector<uint8_t>(archive.begin(), archive.begin() + 20)});
+    cases.push_back({"ends inside a name", std::vector<uint8_t>(archive.begin(), archive.begin() + 30)});
+    cases.push_back({"ends inside the second header",
+                     std::vector<uint8_t>(archive.begin(), archive.begin() + long(secondHeader) + 10)});
+    cases.push_back({"no end record", std::vector<uint8_t>(archive.begin(), archive.end() - 22)});
+    cases.push_back({"short end record", std::vector<uint8_t>(archive.begin(), archive.end() - 5)});
+    {
+        // A local header after the central directory.
+        std::vector<uint8_t> bytes(archive.begin(), archive.end() - 22);
+        ZipBuilder again;
+        again.member({"late", {'x'}});
+        bytes.insert(bytes.end(), again.bytes.begin(), again.bytes.end());
+        cases.push_back({"local header after the directory", bytes});
+    }
+    {
+        // A compressed size past what an int offset holds must not turn into
+        // a step backwards (which would walk the same header for ever).
+        std::vector<uint8_t> bytes = archive;
+        bytes[18] = 0xF0;
+        bytes[19] = bytes[20] = bytes[21] = 0xFF;
+        cases.push_back({"huge compressed size", bytes});
+    }
+    for (const Damage& d : cases) {
+        SCOPED_TRACE(d.name);
+        MemoryDataSource source(d.bytes.data(), int(d.bytes.size()), false);
+        try {
+            ZipFile zip(source);
+            ADD_FAILURE() << "parsed " << zip.entryCount() << " entries";
+        } catch (const BaseError& e) {
+            EXPECT_STREQ(e.message(), "ZIP file corrupt");
+        }
+    }
+}
+
+TEST(ZipArchive, NullSource) {
+    try {
+        ZipFile zip(static_cast<DataSource*>(nullptr));
+        ADD_FAILURE() << "no error";
+    } catch (const BaseError& e) {
+        EXPECT_STREQ(e.message(), "Can't read a ZIP file from a null data source");
+    }
+}

@@ -1,0 +1,256 @@
+// The X11 window's input state under real input: XTEST key presses and
+// pointer events, and the window manager's close message, on a server of
+// the test's own so that tests running side by side cannot steal the focus.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/FakeInput.h"
+#include "support/XServer.h"
+#include "tesk/gl/GLDevice.h"
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+#undef Status
+
+namespace {
+
+using tesk_test::until;
+using tesk_test::XInput;
+using tesk_test::XServer;
+
+class WindowInputTest : public ::testing::Test {
+protected:
+    static constexpr int Width = 200;
+    static constexpr int Height = 150;
+
+    void SetUp() override {
+        std::string why;
+        m_server = XServer::start_xvfb("640x480x24", nullptr, &why);
+        ASSERT_NE(m_server, nullptr) << why;
+        m_server->use();
+        m_device = std::make_unique<GLTesk::GLDevice>();
+        m_device->set_title("input");
+        ASSERT_EQ(m_device->mode(Width, Height, false, 24), Tesk::Ok);
+        ASSERT_EQ(m_device->open(), Tesk::Ok);
+        m_input = std::make_unique<XInput>(m_server->name());
+        ASSERT_TRUE(m_input->ok());
+        m_input->focus(window().window());
+        m_device->update();
+    }
+
+    void TearDown() override {
+        m_input.reset();
+        if (m_device) m_device->close();
+        m_device.reset();
+        m_server.reset();
+    }
+
+    Tesk::X11Window& window() { return m_device->window(); }
+    GLTesk::GLDevice& device() { return *m_device; }
+    XInput& input() { return *m_input; }
+
+    // Pumps the device (swap and events, as each frame does) until done holds.
+    bool frames_until(const std::function<bool()>& done) {
+        return until([&] { m_device->update(); }, done);
+    }
+
+    std::vector<unsigned int> held() {
+        return std::vector<unsigned int>(window().held_keys(), window().held_keys() + window().held_count());
+    }
+
+    std::unique_ptr<XServer> m_server;
+    std::unique_ptr<GLTesk::GLDevice> m_device;
+    std::unique_ptr<XInput> m_input;
+};
+
+TEST_F(WindowInputTest, HeldKeysKeepPressOrderAndLoseReleasedOnes) {
+    input().key(XK_Left, true);
+    input().key(XK_Up, true);
+    ASSERT_TRUE(frames_until([&] { return window().held_count() == 2; }));
+    EXPECT_EQ(held(), (std::vector<unsigned int>{XK_Left, XK_Up}));
+    EXPECT_TRUE(device().key_down(XK_Left));
+    EXPECT_TRUE(device().key_down(XK_Up));
+    EXPECT_FALSE(device().key_down(XK_Down));
+
+    input().key(XK_Left, false);
+    ASSERT_TRUE(frames_until([&] { return !device().key_down(XK_Left); }));
+    EXPECT_EQ(held(), (std::vector<unsigned int>{XK_Up}));
+
+    // A second press of a held key (as auto-repeat sends) adds nothing.
+    input().send_key(window().window(), XK_Up, true);
+    input().send_key(window().window(), XK_Right, true);
+    ASSERT_TRUE(frames_until([&] { return device().key_down(XK_Right); }));
+    EXPECT_EQ(held(), (std::vector<unsigned int>{XK_Up, XK_Right}));
+
+    input().key(XK_Up, false);
+    input().send_key(window().window(), XK_Right, false);
+    ASSERT_TRUE(frames_until([&] { return window().held_count() == 0; }));
+    EXPECT_TRUE(device().running());
+}
+
+// The list grows by 10 when full and gives 10 back once more than 15 slots are free.
+TEST_F(WindowInputTest, HeldKeyListGrowsAndShrinksInStepsOfTen) {
+    const KeySym keys[] = {XK_a, XK_b, XK_c, XK_d, XK_e, XK_f, XK_g, XK_h, XK_i, XK_j, XK_k,
+                           XK_l, XK_m, XK_n, XK_o, XK_p, XK_r, XK_s, XK_t, XK_u, XK_v};
+    const int key_count = sizeof keys / sizeof keys[0];
+    EXPECT_EQ(window().held_capacity(), 10);
+    struct Step {
+        int held;
+        int capacity;
+    };
+    // Pressing: 10 fit, the 11th grows to 20, the 21st to 30.
+    for (const Step& s : {Step{10, 10}, Step{11, 20}, Step{20, 20}, Step{21, 30}}) {
+        while (window().held_count() < s.held) {
+            input().key(keys[window().held_count()], true);
+            int expected = window().held_count() + 1;
+            ASSERT_TRUE(frames_until([&] { return window().held_count() == expected; }));
+        }
+        EXPECT_EQ(window().held_capacity(), s.capacity) << "holding " << s.held;
+    }
+    for (int i = 0; i < key_count; ++i) EXPECT_EQ(window().held_keys()[i], keys[i]);
+    // Releasing: 30 slots stay down to 15 keys, 14 keys shrink it to 20, 4 to 10.
+    int released = 0;
+    for (const Step& s : {Step{15, 30}, Step{14, 20}, Step{5, 20}, Step{4, 10}, Step{0, 10}}) {
+        while (window().held_count() > s.held) {
+            input().key(keys[released++], false);
+            int expected = window().held_count() - 1;
+            ASSERT_TRUE(frames_until([&] { return window().held_count() == expected; }));
+        }
+        EXPECT_EQ(window().held_capacity(), s.capacity) << "holding " << s.held;
+    }
+}
+
+// Every way the user closes the window.
+struct CloseCase {
+    const char* name;
+    std::function<void(XInput&, unsigned long window)> act;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class WindowCloseTest : public WindowInputTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(WindowCloseTest, ClosesTheWindow) {
+    GetParam().act(input(), window().window());
+    ASSERT_TRUE(frames_until([&] { return !device().running(); }));
+    EXPECT_TRUE(window().closed());
+    // Closed stays closed, and frames go on without swapping.
+    EXPECT_EQ(device().update(), Tesk::Ok);
+    EXPECT_FALSE(device().running());
+}
+
+const CloseCase CloseCases[] = {
+    {"q", [](XInput& in, unsigned long) { in.key(XK_q, true); }},
+    {"ShiftQ",
+     [](XInput& in, unsigned long) {
+         in.key(XK_Shift_L, true);
+         in.key(XK_q, true);
+     }},
+    {"Escape", [](XInput& in, unsigned long) { in.key(XK_Escape, true); }},
+    {"CloseButton", [](XInput& in, unsigned long w) { in.send_delete(w); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowCloseTest, ::testing::ValuesIn(CloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowInputTest, OtherKeysAndMessagesLeaveItOpen) {
+    input().key(XK_w, true);
+    input().key(XK_1, true);
+    input().send_protocol_message(window().window(), XInternAtom(input().display(), "WM_TAKE_FOCUS", False));
+    ASSERT_TRUE(frames_until([&] { return device().key_down(XK_1); }));
+    for (int i = 0; i < 10; ++i) device().update();
+    EXPECT_TRUE(device().running());
+}
+
+// Releasing q closes too: the hook swallows the press, so only the release
+// reaches the window's own handling.
+TEST_F(WindowInputTest, ReleasingQClosesAndTheHookCanSwallowEvents) {
+    struct Seen {
+        int presses = 0;
+        int releases = 0;
+    } seen;
+    window().set_event_callback(
+        [](Tesk::X11Window*, void* data, _XEvent* event, int* handled) {
+            Seen* s = static_cast<Seen*>(data);
+            XEvent* e = reinterpret_cast<XEvent*>(event);
+            if (e->type == KeyPress) {
+                ++s->presses;
+                *handled = 1;
+            }
+            if (e->type == KeyRelease) ++s->releases;
+        },
+        &seen);
+    input().key(XK_q, true);
+    ASSERT_TRUE(frames_until([&] { return seen.presses == 1; }));
+    EXPECT_TRUE(device().running());
+    EXPECT_EQ(window().held_count(), 0);
+    input().key(XK_q, false);
+    ASSERT_TRUE(frames_until([&] { return seen.releases == 1; }));
+    EXPECT_FALSE(device().running());
+}
+
+// The close message counts even when a hook takes every event.
+TEST_F(WindowInputTest, CloseMessageWinsOverTheHook) {
+    window().set_event_callback([](Tesk::X11Window*, void*, _XEvent*, int* handled) { *handled = 1; }, nullptr);
+    input().send_delete(window().window());
+    ASSERT_TRUE(frames_until([&] { return !device().running(); }));
+}
+
+TEST_F(WindowInputTest, WaitClosedReturnsOnceClosed) {
+    input().send_delete(window().window());
+    window().wait_closed();
+    EXPECT_TRUE(window().closed());
+}
+
+TEST_F(WindowInputTest, PointerPositionAndButtons) {
+    // No window manager: the window sits at the screen's origin.
+    input().motion(37, 21);
+    ASSERT_TRUE(frames_until([&] { return device().mouse_x() == 37 && device().mouse_y() == 21; }));
+    EXPECT_EQ(device().mouse_buttons(), 0);
+
+    input().button(2, true);
+    ASSERT_TRUE(frames_until([&] { return device().mouse_buttons() == Tesk::MouseMiddle; }));
+    input().button(1, true);
+    ASSERT_TRUE(frames_until([&] { return device().mouse_buttons() == (Tesk::MouseLeft | Tesk::MouseMiddle); }));
+    input().button(2, false);
+    ASSERT_TRUE(frames_until([&] { return device().mouse_buttons() == Tesk::MouseLeft; }));
+
+    // Motion reports the held buttons from the event's state.
+    input().motion(120, 90);
+    ASSERT_TRUE(frames_until([&] { return device().mouse_x() == 120; }));
+    EXPECT_EQ(device().mouse_y(), 90);
+    EXPECT_EQ(device().mouse_buttons(), Tesk::MouseLeft);
+
+    input().button(1, false);
+    input().button(3, true);
+    ASSERT_TRUE(frames_until([&] { return device().mouse_buttons() == Tesk::MouseRight; }));
+    int x = -1, y = -1, buttons = -1;
+    device().get_mouse(&x, &y, &buttons);
+    EXPECT_EQ(x, 120);
+    EXPECT_EQ(y, 90);
+    EXPECT_EQ(buttons, Tesk::MouseRight);
+    input().button(3, false);
+    ASSERT_TRUE(frames_until([&] { return device().mouse_buttons() == 0; }));
+}
+
+TEST(WindowDisplay, OpensTheDisplayOnce) {
+    std::string why;
+    auto server = XServer::start_xvfb("320x240x24", nullptr, &why);
+    ASSERT_NE(server, nullptr) << why;
+    server->use();
+    Tesk::X11Window window;
+    ASSERT_EQ(window.open_display(), Tesk::Ok);
+    _XDisplay* first = window.display();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(window.open_display(), Tesk::Ok);
+    EXPECT_EQ(window.display(), first);
+    window.close_display();
+    EXPECT_EQ(window.display(), nullptr);
+}
+
+} // namespace
