@@ -5,6 +5,26 @@
 
 namespace datagen {
 
+float convex_polygon_distance(float x, float y, const std::vector<float>& xs,
+                              const std::vector<float>& ys) {
+    const size_t n = xs.size();
+    float area = 0;
+    for (size_t i = 0; i < n; ++i)
+        area += xs[i] * ys[(i + 1) % n] - xs[(i + 1) % n] * ys[i];
+    const float sign = area > 0 ? 1.0f : -1.0f;
+    float best = -1e9f;
+    for (size_t i = 0; i < n; ++i) {
+        const float ex = xs[(i + 1) % n] - xs[i], ey = ys[(i + 1) % n] - ys[i];
+        const float length = std::sqrt(ex * ex + ey * ey);
+        if (length <= 0)
+            continue;
+        const float d = sign * ((x - xs[i]) * ey - (y - ys[i]) * ex) / length;
+        if (d > best)
+            best = d;
+    }
+    return best;
+}
+
 Rgb rgb(int r, int g, int b) { return Rgb{r / 255.0f, g / 255.0f, b / 255.0f}; }
 
 Rgb mix(Rgb a, Rgb b, float t) {

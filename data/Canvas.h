@@ -8,6 +8,11 @@
 
 namespace datagen {
 
+// Signed distance (approximately, exact on the edges' normals) from a point to
+// a convex polygon given by its corners in either winding; negative inside.
+float convex_polygon_distance(float x, float y, const std::vector<float>& xs,
+                              const std::vector<float>& ys);
+
 // A colour with float channels in [0, 1]; painters mix in float and round
 // once when the canvas becomes an image.
 struct Rgb {

@@ -14,7 +14,8 @@ namespace datagen {
 // The chassis and the wheel share one texture atlas.
 namespace car {
 
-constexpr double kHalfLength = 1.5;
+constexpr double kHalfLength = 1.5;   // to the bumpers
+constexpr double kBodyHalfLength = 1.44;
 constexpr double kHalfHeight = 0.25;
 constexpr double kHalfWidth = 0.5625;
 constexpr double kCabinHalfWidth = 0.45;
@@ -35,6 +36,8 @@ constexpr AtlasRect kBodyStrip{0, 96, 512, 192};  // along the outline by z
 constexpr AtlasRect kCabinSide{0, 192, 256, 320}; // x -0.5..1.0 by y 0.65..0.2
 constexpr AtlasRect kCabinStrip{256, 192, 512, 320};
 constexpr AtlasRect kWheel{0, 320, 512, 448};     // around by along the profile
+constexpr AtlasRect kChromeTrim{0, 448, 256, 512}; // bumpers
+constexpr AtlasRect kWing{256, 448, 512, 512};     // the rear wing and its struts
 
 constexpr double kSideTop = 0.27, kSideBottom = -0.27;
 constexpr double kCabinLeft = -0.5, kCabinRight = 1.0, kCabinTop = 0.65, kCabinBottom = 0.2;

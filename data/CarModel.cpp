@@ -9,8 +9,9 @@ using namespace car;
 namespace car {
 
 std::vector<ProfilePoint> body_outline() {
-    return {{-1.5, -0.15}, {-1.42, -0.25}, {1.42, -0.25}, {1.5, -0.15},
-            {1.5, 0.15},   {1.4, 0.25},    {-1.3, 0.25},  {-1.5, 0.12}};
+    const double e = kBodyHalfLength;
+    return {{-e, -0.15},       {-e + 0.08, -0.25}, {e - 0.08, -0.25}, {e, -0.15},
+            {e, 0.15},         {e - 0.1, 0.25},    {-e + 0.2, 0.25},  {-e, 0.12}};
 }
 
 std::vector<ProfilePoint> cabin_outline() {
@@ -40,6 +41,9 @@ std::vector<ProfilePoint> wheel_profile() {
 
 namespace {
 
+constexpr int kBodySlices = 6;   // bands across the car, for vertex lighting
+constexpr int kCabinSlices = 4;
+
 Uv planar(const AtlasRect& rect, double x, double y, double left, double right, double top,
           double bottom) {
     return rect.at((x - left) / (right - left), (y - top) / (bottom - top), kAtlasSize, kAtlasSize);
@@ -50,7 +54,7 @@ Uv planar(const AtlasRect& rect, double x, double y, double left, double right, 
 MeshBuilder build_car_chassis() {
     MeshBuilder mesh;
     const MeshBuilder body = make_prism(
-        body_outline(), -kHalfWidth, kHalfWidth,
+        body_outline(), -kHalfWidth, kHalfWidth, kBodySlices,
         [](bool, double x, double y) {
             return planar(kBodySide, x, y, -kHalfLength, kHalfLength, kSideTop, kSideBottom);
         },
@@ -58,7 +62,7 @@ MeshBuilder build_car_chassis() {
             return kBodyStrip.at(along, across, kAtlasSize, kAtlasSize);
         });
     const MeshBuilder cabin = make_prism(
-        cabin_outline(), -kCabinHalfWidth, kCabinHalfWidth,
+        cabin_outline(), -kCabinHalfWidth, kCabinHalfWidth, kCabinSlices,
         [](bool, double x, double y) {
             return planar(kCabinSide, x, y, kCabinLeft, kCabinRight, kCabinTop, kCabinBottom);
         },
@@ -67,6 +71,30 @@ MeshBuilder build_car_chassis() {
         });
     mesh.append(body);
     mesh.append(cabin);
+
+    // Chrome bumpers across both ends, reaching the ends of the chassis box.
+    auto trim = [](const BoxCell& cell, double u, double v) {
+        return kChromeTrim.at((cell.i + u) / cell.nu, 1 - (cell.j + v) / cell.nv, kAtlasSize, kAtlasSize);
+    };
+    const double bumper_half = (kHalfLength - kBodyHalfLength + 0.04) * 0.5;
+    for (double side : {-1.0, 1.0}) {
+        Frame f;
+        f.origin = {side * (kHalfLength - bumper_half), -0.13, 0};
+        mesh.append(make_box({bumper_half, 0.08, kHalfWidth - 0.04}, 1, 1, 4, trim), f);
+    }
+
+    // A rear wing on two struts.
+    auto wing = [](const BoxCell& cell, double u, double v) {
+        return kWing.at((cell.i + u) / cell.nu, 1 - (cell.j + v) / cell.nv, kAtlasSize, kAtlasSize);
+    };
+    Frame wf;
+    wf.origin = {1.26, 0.445, 0};
+    mesh.append(make_box({0.16, 0.025, kHalfWidth - 0.06}, 2, 1, 4, wing), wf);
+    for (double side : {-1.0, 1.0}) {
+        Frame sf;
+        sf.origin = {1.28, 0.335, side * 0.3};
+        mesh.append(make_box({0.04, 0.085, 0.03}, 1, 1, 1, wing), sf);
+    }
     return mesh;
 }
 

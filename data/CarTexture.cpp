@@ -16,24 +16,6 @@ const Rgb kGlass = rgb(40, 62, 96);
 const Rgb kChrome = rgb(210, 214, 222);
 const Rgb kRubber = rgb(30, 30, 32);
 
-// Distance to a convex polygon given counter-clockwise in pixel space
-// (y down makes it clockwise on screen; the sign test takes care of it).
-float polygon_field(float x, float y, const std::vector<float>& xs, const std::vector<float>& ys) {
-    float best = -1e9f;
-    const size_t n = xs.size();
-    float area = 0;
-    for (size_t i = 0; i < n; ++i)
-        area += xs[i] * ys[(i + 1) % n] - xs[(i + 1) % n] * ys[i];
-    const float sign = area > 0 ? 1.0f : -1.0f;
-    for (size_t i = 0; i < n; ++i) {
-        const float ex = xs[(i + 1) % n] - xs[i], ey = ys[(i + 1) % n] - ys[i];
-        const float len = std::sqrt(ex * ex + ey * ey);
-        const float d = sign * ((x - xs[i]) * ey - (y - ys[i]) * ex) / len;
-        if (d > best) best = d;
-    }
-    return best;
-}
-
 // Glossy paint: lighter towards the top of a panel.
 Rgb paint_at(float t) { return mix(mix(kPaint, rgb(240, 90, 90), 0.25f), kPaintDark, t * t); }
 
@@ -134,9 +116,9 @@ void paint_cabin_side(Canvas& c) {
     for (const auto* shape : {&fx, &rx}) {
         const auto& xs = *shape;
         const auto& ys = shape == &fx ? fy : ry;
-        c.fill_sdf(x0, y0, x0 + w, y0 + h, [&](float x, float y) { return polygon_field(x, y, xs, ys) - 2; },
+        c.fill_sdf(x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys) - 2; },
                    kChrome);
-        c.fill_sdf(x0, y0, x0 + w, y0 + h, [&](float x, float y) { return polygon_field(x, y, xs, ys); },
+        c.fill_sdf(x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys); },
                    kGlass);
     }
     // A streak of reflected light across the glass.
@@ -206,6 +188,24 @@ void paint_wheel(Canvas& c) {
     }
 }
 
+void paint_trim(Canvas& c) {
+    // Chrome: bright bands with a dark reflected horizon.
+    const int h = int(kChromeTrim.y1 - kChromeTrim.y0);
+    for (int y = 0; y < h; ++y) {
+        const float t = (y + 0.5f) / h;
+        Rgb col = t < 0.45f ? mix(rgb(250, 252, 255), rgb(170, 176, 190), t / 0.45f)
+                            : mix(rgb(70, 74, 84), rgb(200, 204, 214), (t - 0.45f) / 0.55f);
+        for (int x = int(kChromeTrim.x0); x < int(kChromeTrim.x1); ++x)
+            c.set(x, int(kChromeTrim.y0) + y, col);
+    }
+    // The wing: body colour with a white stripe down the middle.
+    for (int y = int(kWing.y0); y < int(kWing.y1); ++y)
+        for (int x = int(kWing.x0); x < int(kWing.x1); ++x) {
+            const float t = float(y - kWing.y0) / float(kWing.y1 - kWing.y0);
+            c.set(x, y, std::fabs(t - 0.5f) < 0.12f ? kStripe : paint_at(0.2f + 0.3f * t));
+        }
+}
+
 } // namespace
 
 RgbaImage paint_car() {
@@ -215,6 +215,7 @@ RgbaImage paint_car() {
     paint_cabin_side(c);
     paint_cabin_strip(c);
     paint_wheel(c);
+    paint_trim(c);
     return c.to_image();
 }
 

@@ -43,14 +43,15 @@ void generate(const std::string& output) {
 #if DATAGEN_HAVE_FONT
     zip.add("texture/font.png", encode_png(font_image(), PngChannels::Rgba));
 #else
-    std::fprintf(stderr, "datagen: data/font is not built yet, texture/font.png left out\n");
+    // An archive without its font would only fail later, when the game starts.
+    throw GeneratorError("built without data/font: texture/font.png cannot be made");
 #endif
     add_mesh(zip, "mesh/frosty.ms3d", build_snowman(), "texture/frosty.png", true);
     add_texture(zip, "texture/frosty.png", paint_snowman());
 #if DATAGEN_HAVE_MUSIC
     zip.add("soundtrack/q-zel99.xm", intro_tune_xm());
 #else
-    std::fprintf(stderr, "datagen: data/music is not built yet, the tunes are left out\n");
+    throw GeneratorError("built without data/music: the tunes cannot be made");
 #endif
     add_mesh(zip, "mesh/car_chassis.ms3d", build_car_chassis(), "texture/car_chassis.png", true);
     add_mesh(zip, "mesh/car_wheel.ms3d", build_car_wheel(), "texture/car_chassis.png", true);

@@ -31,7 +31,7 @@ constexpr AtlasRect kButtonGreen{0, 448, 64, 512};
 constexpr AtlasRect kButtonBlue{64, 448, 128, 512};
 
 // Where the speaker sits on the case top.
-constexpr double kSpeakerX = -5.3, kSpeakerZ = -1.75, kSpeakerRadius = 1.55;
+constexpr double kSpeakerX = -5.4, kSpeakerZ = -2.05, kSpeakerRadius = 1.45;
 
 } // namespace keyboard
 

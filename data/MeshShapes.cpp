@@ -138,10 +138,10 @@ MeshBuilder make_torus(double major, double minor, int ring_segments, int tube_s
 }
 
 MeshBuilder make_prism(const std::vector<ProfilePoint>& outline, double z0, double z1,
-                       const CapUv& cap_uv, const SideUv& side_uv) {
+                       int slices, const CapUv& cap_uv, const SideUv& side_uv) {
     const int n = int(outline.size());
-    if (n < 3 || !(z1 > z0))
-        throw GeneratorError("prism needs three outline points and z1 > z0");
+    if (n < 3 || !(z1 > z0) || slices < 1)
+        throw GeneratorError("prism needs three outline points, z1 > z0 and a slice");
     std::vector<double> along(size_t(n) + 1, 0.0);
     for (int i = 0; i < n; ++i) {
         const ProfilePoint& a = outline[size_t(i)];
@@ -151,13 +151,15 @@ MeshBuilder make_prism(const std::vector<ProfilePoint>& outline, double z0, doub
     }
     const double perimeter = along[size_t(n)];
 
+    // Rings of the outline from z0 (ring 0, the back cap) to z1 (the front cap).
     MeshBuilder prism;
-    const uint32_t back = uint32_t(prism.positions().size());
-    for (const ProfilePoint& p : outline)
-        prism.vertex({p.r, p.y, z0});
-    const uint32_t front = uint32_t(prism.positions().size());
-    for (const ProfilePoint& p : outline)
-        prism.vertex({p.r, p.y, z1});
+    for (int k = 0; k <= slices; ++k) {
+        const double z = k == slices ? z1 : z0 + (z1 - z0) * k / slices;
+        for (const ProfilePoint& p : outline)
+            prism.vertex({p.r, p.y, z});
+    }
+    auto at = [&](int ring, int i) { return uint32_t(ring * n + (i % n)); };
+    const uint32_t back = at(0, 0), front = at(slices, 0);
 
     auto cap = [&](bool is_front, int i) {
         return cap_uv(is_front, outline[size_t(i)].r, outline[size_t(i)].y);
@@ -168,11 +170,14 @@ MeshBuilder make_prism(const std::vector<ProfilePoint>& outline, double z0, doub
         prism.triangle(back, back + i + 1, back + i, cap(false, 0), cap(false, i + 1),
                        cap(false, i));
     }
-    for (int i = 0; i < n; ++i) {
-        const int next = (i + 1) % n;
-        const double a0 = along[size_t(i)] / perimeter, a1 = along[size_t(i) + 1] / perimeter;
-        prism.quad(back + i, back + next, front + next, front + i, side_uv(a0, 0.0, i),
-                   side_uv(a1, 0.0, i), side_uv(a1, 1.0, i), side_uv(a0, 1.0, i));
+    for (int k = 0; k < slices; ++k) {
+        const double c0 = double(k) / slices, c1 = double(k + 1) / slices;
+        for (int i = 0; i < n; ++i) {
+            const double a0 = along[size_t(i)] / perimeter, a1 = along[size_t(i) + 1] / perimeter;
+            prism.quad(at(k, i), at(k, i + 1), at(k + 1, i + 1), at(k + 1, i),
+                       side_uv(a0, c0, i), side_uv(a1, c0, i), side_uv(a1, c1, i),
+                       side_uv(a0, c1, i));
+        }
     }
     return prism;
 }

@@ -52,10 +52,11 @@ MeshBuilder make_torus(double major, double minor, int ring_segments, int tube_s
 // A convex polygon in the x-y plane, counter-clockwise seen from +z, extruded
 // from z0 to z1. cap_uv maps a point of a cap (front = the +z cap);
 // side_uv maps (distance along the outline over its length, 0 at z0 .. 1 at z1).
+// The sides are cut into `slices` bands from z0 to z1.
 using CapUv = std::function<Uv(bool front, double x, double y)>;
 using SideUv = std::function<Uv(double along, double across, int edge)>;
 MeshBuilder make_prism(const std::vector<ProfilePoint>& outline_xy, double z0, double z1,
-                       const CapUv& cap_uv, const SideUv& side_uv);
+                       int slices, const CapUv& cap_uv, const SideUv& side_uv);
 
 // Maps [0, 1] x [0, 1] into a rectangle of a texture atlas of the given size,
 // pulled in by half a texel so linear filtering stays inside the rectangle.

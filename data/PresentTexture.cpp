@@ -11,24 +11,22 @@ namespace {
 constexpr int kSize = 256;
 constexpr float kRibbonHalf = 20.0f; // pixels
 
-// A five-pointed star as a distance-like field (negative inside).
+// A five-pointed star: the union of five kites from the centre to each point.
 float star_field(float x, float y, float cx, float cy, float outer) {
-    const float dx = x - cx, dy = y - cy;
-    const float r = std::sqrt(dx * dx + dy * dy);
-    if (r < 1e-4f)
-        return -outer;
-    // Angle folded into one of the ten half-points, from the dot product with
-    // the star's axes, so no atan is needed.
-    float best = -2.0f;
+    const float inner = outer * 0.42f;
+    float best = 1e9f;
     for (int k = 0; k < 5; ++k) {
         const double a = -kPi / 2 + k * 2 * kPi / 5;
-        const float d = (dx * float(det_cos(a)) + dy * float(det_sin(a))) / r;
-        if (d > best) best = d;
+        const double left = a - kPi / 5, right = a + kPi / 5;
+        const std::vector<float> xs = {cx, cx + inner * float(det_cos(left)), cx + outer * float(det_cos(a)),
+                                       cx + inner * float(det_cos(right))};
+        const std::vector<float> ys = {cy, cy + inner * float(det_sin(left)), cy + outer * float(det_sin(a)),
+                                       cy + inner * float(det_sin(right))};
+        const float d = convex_polygon_distance(x, y, xs, ys);
+        if (d < best)
+            best = d;
     }
-    // best = cos(angle to the nearest point): 1 at a point, cos(36 deg) between.
-    const float t = (1.0f - best) / (1.0f - 0.809017f);
-    const float reach = outer * (1.0f - 0.55f * (t > 1 ? 1 : t));
-    return r - reach;
+    return best;
 }
 
 } // namespace

@@ -12,9 +12,10 @@ namespace {
 float fract(float v) { return v - std::floor(v); }
 float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
-// Wood grain along x or y of a rectangle: tone in [0, 1].
+// Wood grain along x or y of a rectangle: tone in [0, 1]. The warp repeats
+// every 256 pixels along the grain, so a board continues across cells.
 float grain(float along, float across, uint32_t seed) {
-    const float warp = 4.0f * fbm(along / 40.0f, across / 10.0f, 16, 3, seed);
+    const float warp = 4.0f * fbm(along / 32.0f, across / 8.0f, 8, 3, seed);
     const float rings = fract((across + warp) / 6.0f);
     return 0.6f + 0.4f * std::fabs(rings - 0.5f) * 2.0f;
 }

@@ -37,6 +37,7 @@ constexpr AtlasRect kPictureHills{256, 256, 384, 384};
 constexpr AtlasRect kPictureCandle{384, 256, 512, 384};
 constexpr AtlasRect kPictureTree{256, 384, 384, 512};
 constexpr AtlasRect kWreath{384, 384, 512, 512};
+constexpr AtlasRect kBanner{0, 432, 256, 490};
 
 // Walls in the order z = -79.5, z = +79.5, x = -79.5, x = +79.5.
 struct Feature {
@@ -48,9 +49,12 @@ constexpr Feature kFeatures[] = {
     {0, 6, 2, 4, 3, kWindow},
     {0, 2, 3, 2, 2, kPictureHills},
     {0, 13, 5, 1, 1, kWreath},
-    {1, 7, 4, 1, 1, kClock},
-    {2, 5, 3, 2, 2, kPictureTree},
-    {3, 7, 3, 2, 2, kPictureCandle},
+    {1, 3, 4, 1, 1, kClock},
+    {1, 8, 2, 4, 3, kWindow},
+    {2, 9, 3, 2, 2, kPictureTree},
+    {2, 4, 6, 4, 1, kBanner},
+    {3, 2, 2, 4, 3, kWindow},
+    {3, 8, 3, 2, 2, kPictureCandle},
     {3, 12, 5, 1, 1, kWreath},
 };
 

@@ -70,13 +70,16 @@ void add_wall(MeshBuilder& mesh, int wall) {
     }
 }
 
-void add_grid(MeshBuilder& mesh, const Surface& s, const AtlasRect& rect, bool mirror) {
+// mirror_u / mirror_v: which ways the tiles may be turned over (the floor's
+// boards only along their length, or rows of boards would meet mismatched).
+void add_grid(MeshBuilder& mesh, const Surface& s, const AtlasRect& rect, bool mirror_u,
+              bool mirror_v) {
     const double cell_u = s.width / kColumns, cell_v = s.height / kColumns;
     for (int j = 0; j < kColumns; ++j) {
         for (int i = 0; i < kColumns; ++i) {
             // A fixed checker of mirrorings: tiles are seamless either way round.
-            const bool flip_u = mirror && ((i * 7 + j * 3) % 5) < 2;
-            const bool flip_v = mirror && ((i * 3 + j * 5) % 7) < 3;
+            const bool flip_u = mirror_u && ((i * 7 + j * 3) % 5) < 2;
+            const bool flip_v = mirror_v && ((i * 3 + j * 5) % 7) < 3;
             add_cell(mesh, s, i * cell_u, (i + 1) * cell_u, j * cell_v, (j + 1) * cell_v, rect,
                      flip_u ? 1 : 0, flip_u ? 0 : 1, flip_v ? 1 : 0, flip_v ? 0 : 1);
         }
@@ -87,8 +90,8 @@ void add_grid(MeshBuilder& mesh, const Surface& s, const AtlasRect& rect, bool m
 
 MeshBuilder build_room() {
     MeshBuilder mesh;
-    add_grid(mesh, kFloorSurface, kFloor, true);
-    add_grid(mesh, kCeilingSurface, kCeiling, true);
+    add_grid(mesh, kFloorSurface, kFloor, true, false);
+    add_grid(mesh, kCeilingSurface, kCeiling, true, true);
     for (int wall = 0; wall < 4; ++wall)
         add_wall(mesh, wall);
     // The cells were built apart; sharing their corners closes the room.

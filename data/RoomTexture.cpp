@@ -18,7 +18,7 @@ float clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 void paint_floor(Canvas& c, int x0, int y0) {
     const int size = 256, board = 64;
     const int joints[4] = {40, 170, 104, 226};
-    const Rgb light = rgb(196, 140, 86), dark = rgb(122, 74, 38);
+    const Rgb light = rgb(190, 128, 72), dark = rgb(104, 60, 28);
     for (int y = 0; y < size; ++y) {
         const int row = y / board;
         const int in_row = y % board;
@@ -28,12 +28,15 @@ void paint_floor(Canvas& c, int x0, int y0) {
             // Each board its own tone; the piece left of the joint continues
             // the previous tile's last piece, so both share one tone.
             const uint32_t tone_seed = piece == 0 ? uint32_t(row * 2 + 1) * 7919u + 11u : seed;
-            const float tone = 0.75f + 0.5f * hash_unit(row, 0, tone_seed);
+            const float tone = 0.62f + 0.62f * hash_unit(row, 0, tone_seed);
             const float warp = 5.0f * fbm(x / 32.0f, y / 16.0f, 8, 3, 17u + uint32_t(row));
-            const float rings = fract((in_row + warp) / 7.0f + hash_unit(row, 1, tone_seed));
+            const float rings = fract((in_row + warp) / 4.5f + hash_unit(row, 1, tone_seed));
             const float grain = 0.55f + 0.45f * std::fabs(rings - 0.5f) * 2.0f;
             const float fleck = fbm(x / 4.0f, y / 64.0f, 64, 2, 5u);
             Rgb col = mix(dark, light, clamp01(grain * tone * 0.8f + fleck * 0.25f));
+            // Some boards redder, some more golden.
+            const float hue = hash_unit(row, 2, tone_seed) - 0.5f;
+            col = Rgb{col.r * (1.0f + 0.08f * hue), col.g, col.b * (1.0f - 0.12f * hue)};
             // Board edges: a dark gap and a soft bevel either side of it.
             const int edge = in_row < board - 1 - in_row ? in_row : board - 1 - in_row;
             const int dj = std::abs(x - joints[row]);
@@ -116,12 +119,13 @@ void paint_moulding(Canvas& c, int x0, int y0, int w, int h, const float* profil
         c.fill_rect(x0, y0 + h - 1, x0 + w, y0 + h, rgb(60, 48, 40));
 }
 
+// The ceiling tile is stretched 2:1 over a square cell, hence the y scale.
 void paint_ceiling(Canvas& c, int x0, int y0, int w, int h) {
     const Rgb plaster = rgb(232, 226, 212);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             c.set(x0 + x, y0 + y,
-                  scale(plaster, 0.93f + 0.07f * fbm(x / 8.0f, y / 8.0f, 16, 3, 77u)));
+                  scale(plaster, 0.93f + 0.07f * fbm(x / 8.0f, y / 4.0f, 16, 3, 77u)));
 }
 
 // The frieze under the cornice: a cream band with a swag of fir garland
@@ -450,6 +454,31 @@ void paint_clock(Canvas& c, int x0, int y0) {
     c.disc(cx, cy, 4, rgb(180, 30, 30));
 }
 
+// A cloth banner with a gold hem and a string of letters.
+void paint_banner(Canvas& c, int x0, int y0) {
+    const int w = 256, h = 58;
+    Canvas b(w, h, rgb(240, 232, 206));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Woven cloth and a soft sag towards the middle.
+            const float weave = 0.95f + 0.05f * float(((x + y) & 3) == 0);
+            const float sag = 1.0f - 0.06f * std::fabs(x - 128.0f) / 128.0f;
+            b.set(x, y, scale(rgb(176, 22, 34), weave * sag));
+        }
+    b.fill_rect(0, 0, w, 4, rgb(222, 184, 96));
+    b.fill_rect(0, h - 4, w, h, rgb(222, 184, 96));
+    b.fill_rect(0, 0, 3, h, rgb(222, 184, 96));
+    b.fill_rect(w - 3, 0, w, h, rgb(222, 184, 96));
+    const char* text = "MERRY XMAS";
+    const int cell = 3;
+    const int tx = (w - Canvas::text_width(text, cell)) / 2, ty = (h - 7 * cell) / 2;
+    b.text(tx + 2, ty + 2, text, cell, rgb(90, 10, 16));
+    b.text(tx, ty, text, cell, rgb(250, 236, 180));
+    snowflake(b, 14, h / 2.0f, 9, 1.6f, rgb(250, 250, 255), 0.9f);
+    snowflake(b, w - 14.0f, h / 2.0f, 9, 1.6f, rgb(250, 250, 255), 0.9f);
+    c.paste(b, x0, y0);
+}
+
 } // namespace
 
 RgbaImage paint_room() {
@@ -468,6 +497,7 @@ RgbaImage paint_room() {
     paint_picture_candle(c, int(kPictureCandle.x0), int(kPictureCandle.y0));
     paint_picture_tree(c, int(kPictureTree.x0), int(kPictureTree.y0));
     paint_wreath(c, int(kWreath.x0), int(kWreath.y0));
+    paint_banner(c, int(kBanner.x0), int(kBanner.y0));
     return c.to_image();
 }
 

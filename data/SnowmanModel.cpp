@@ -61,7 +61,7 @@ MeshBuilder build_snowman() {
         add_coal(mesh, head_centre, kHeadRadius, direction(side * 22, 18), 1.0, 0.8);
     for (int k = 0; k < 5; ++k) {
         const double az = -28 + 14 * k;
-        const double el = -22 - 7 * (1.0 - (az / 28.0) * (az / 28.0));
+        const double el = -14 - 7 * (1.0 - (az / 28.0) * (az / 28.0));
         add_coal(mesh, head_centre, kHeadRadius, direction(az, el), 0.6, 0.5);
     }
     for (double el : {16.0, 29.0, 42.0})

@@ -83,7 +83,7 @@ RgbaImage paint_snowman() {
     const float hw = float(kHeadSnow.x1 - kHeadSnow.x0), hh = float(kHeadSnow.y1 - kHeadSnow.y0);
     for (float side : {-1.0f, 1.0f})
         for (int k = 0; k < 6; ++k)
-            c.disc(hx + hw * (0.5f + side * 0.1f), hy + hh * 0.58f, 16.0f - 2 * k, rgb(255, 150, 160), 0.08f);
+            c.disc(hx + hw * (0.5f + side * 0.07f), hy + hh * 0.56f, 14.0f - 2 * k, rgb(255, 140, 150), 0.09f);
     paint_coal(c, kCoal);
     paint_carrot(c, kCarrot);
     paint_scarf(c, kScarf);

@@ -37,10 +37,13 @@ SdlAudioOutput::Result SdlAudioOutput::start(const char* driver)
     if (!driver || !*driver || std::strlen(driver) >= sizeof m_driver)
         return DriverFailed;
 
+    SDL_SetMainReady(); // the program has its own main, not SDL's
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The subsystem starts its driver from this hint; without it SDL would
-    // first try every driver it knows, some of which dial out to sound servers.
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+    // first try every driver it knows, some of which dial out to sound
+    // servers. Override, so that SDL_AUDIODRIVER in the environment cannot
+    // replace the player's choice.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return DriverFailed;
     const char* current = SDL_GetCurrentAudioDriver();

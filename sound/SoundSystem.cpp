@@ -17,11 +17,9 @@
 #include "sound/WavSample.h"
 #include "sound/WavStream.h"
 
-const char* const SetFlagsNotImplemented = "FmodSample::set_flags - not implemented.  yell at dorn.";
-
 namespace {
 
-const int ModuleVolume = 128;      // of 256: music sits at half the mixer's range
+const int ModuleVolume = 128;      // of 256: half, leaving headroom for effects mixed over the music
 const int ReadChunk = 64 * 1024;   // bytes per read while loading
 
 SoundSystem* s_instance = nullptr;

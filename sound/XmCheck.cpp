@@ -12,6 +12,21 @@ const size_t PatternFields = 9;         // length, packing, rows, packed size
 const size_t InstrumentSamplesAt = 27;  // number of samples, 2 bytes
 const size_t SampleHeaderSizeAt = 29;   // 4 bytes, when there are samples
 const uint64_t DefaultSampleHeader = 40;
+const size_t SampleTypeAt = 14;         // bit 4: 16-bit samples
+const size_t SampleReservedAt = 17;     // 0xAD: ModPlug's 4-bit ADPCM
+const uint8_t Adpcm = 0xad;
+const uint64_t AdpcmTable = 16;         // bytes before the packed nibbles
+
+// Bytes a sample occupies in the file.
+uint64_t stored_bytes(const uint8_t* header, uint64_t headerSize)
+{
+    const uint64_t length = header[0] | (header[1] << 8) | (header[2] << 16) |
+                            (static_cast<uint64_t>(header[3]) << 24);
+    const bool sixteenBit = headerSize > SampleTypeAt && (header[SampleTypeAt] & 0x10);
+    if (!sixteenBit && headerSize > SampleReservedAt && header[SampleReservedAt] == Adpcm)
+        return AdpcmTable + (length + 1) / 2;
+    return length;
+}
 
 uint32_t u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 uint32_t u32(const uint8_t* p)
@@ -69,7 +84,7 @@ bool xm_is_complete(const uint8_t* data, size_t size)
         for (uint32_t s = 0; s < samples; ++s) {
             if (pos + 4 > end || pos + sampleHeader > end)
                 return false;
-            sampleBytes += u32(data + pos);
+            sampleBytes += stored_bytes(data + pos, sampleHeader);
             pos += sampleHeader;
         }
         pos += sampleBytes;

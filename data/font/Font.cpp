@@ -16,40 +16,54 @@ constexpr int CellSize = ImageSize / Cells;
 constexpr int FirstCode = 32;
 constexpr int LastPrintable = 126;        // 127 (DEL) and 128..159 have no glyph
 constexpr int SecondSet = 128;            // cell where the set starts again
-constexpr int PixelSize = 24;             // em size the glyphs are rendered at
-constexpr int Baseline = 24;              // rows from the top of a cell
+constexpr int PixelSize = 26;             // em size the glyphs are rendered at
+constexpr int Baseline = 25;              // rows from the top of a cell
 // The second set's table asks for up to 45 pixels, more than a cell holds;
 // a pixel of gap on each side keeps neighbours apart under filtering.
 constexpr int MaxInk = CellSize - 2;
-constexpr const char* FontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Each glyph comes from whichever face is naturally nearer its table width:
+// the monospaced face's serifed I, l, 1 and | stretch to a wide cell far
+// better than the proportional face's bare strokes.
+constexpr const char* FontPaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+};
+constexpr int FaceCount = 2;
 
 class FreeType {
 public:
     FreeType() {
         if (FT_Init_FreeType(&m_library)) throw datagen::GeneratorError("FreeType would not start");
-        if (FT_New_Face(m_library, FontPath, 0, &m_face)) {
-            FT_Done_FreeType(m_library);
-            throw datagen::GeneratorError(std::string("cannot open the font ") + FontPath +
-                                          " (Debian package fonts-dejavu-core)");
-        }
-        if (FT_Set_Pixel_Sizes(m_face, 0, PixelSize)) {
-            FT_Done_Face(m_face);
-            FT_Done_FreeType(m_library);
-            throw datagen::GeneratorError("the font has no scalable size");
+        for (int i = 0; i < FaceCount; ++i) {
+            if (FT_New_Face(m_library, FontPaths[i], 0, &m_faces[i])) {
+                release();
+                throw datagen::GeneratorError(std::string("cannot open the font ") + FontPaths[i] +
+                                              " (Debian package fonts-dejavu-core)");
+            }
+            if (FT_Set_Pixel_Sizes(m_faces[i], 0, PixelSize)) {
+                release();
+                throw datagen::GeneratorError(std::string("no scalable size in ") + FontPaths[i]);
+            }
         }
     }
-    ~FreeType() {
-        FT_Done_Face(m_face);
-        FT_Done_FreeType(m_library);
-    }
+    ~FreeType() { release(); }
     FreeType(const FreeType&) = delete;
     FreeType& operator=(const FreeType&) = delete;
 
-    FT_Face face() const { return m_face; }
+    FT_Face face(int i) const { return m_faces[i]; }
 
 private:
+    void release() {
+        for (FT_Face& f : m_faces) {
+            if (f) FT_Done_Face(f);
+            f = nullptr;
+        }
+        if (m_library) FT_Done_FreeType(m_library);
+        m_library = nullptr;
+    }
+
     FT_Library m_library = nullptr;
-    FT_Face m_face = nullptr;
+    FT_Face m_faces[FaceCount] = {};
 };
 
 // One rendered glyph: coverage rows, trimmed to its inked columns.
@@ -117,8 +131,26 @@ std::vector<uint8_t> resample(const Glyph& g, int width) {
     return out;
 }
 
+int ink_width(int cell) { return GlyphWidths[cell] < MaxInk ? GlyphWidths[cell] : MaxInk; }
+
+// How far a glyph must be stretched or squeezed to reach `width`: 1 is not at all.
+double distortion(const Glyph& g, int width) {
+    if (g.width == 0) return 1e9;
+    const double a = double(g.width), b = double(width);
+    return a > b ? a / b : b / a;
+}
+
+Glyph best_glyph(const FreeType& ft, int code, int width) {
+    Glyph best = render(ft.face(0), code);
+    for (int i = 1; i < FaceCount; ++i) {
+        Glyph other = render(ft.face(i), code);
+        if (distortion(other, width) < distortion(best, width)) best = std::move(other);
+    }
+    return best;
+}
+
 void place(RgbaImage& image, int cell, const Glyph& g) {
-    const int width = GlyphWidths[cell] < MaxInk ? GlyphWidths[cell] : MaxInk;
+    const int width = ink_width(cell);
     const std::vector<uint8_t> ink = resample(g, width);
     const int left = (cell % Cells) * CellSize + (CellSize - width) / 2;
     const int cellTop = (cell / Cells) * CellSize;
@@ -147,10 +179,11 @@ RgbaImage font_image() {
 
     FreeType ft;
     for (int code = FirstCode + 1; code <= LastPrintable; ++code) {
-        const Glyph g = render(ft.face(), code);
-        if (g.width == 0) continue;
-        place(image, code - FirstCode, g);
-        place(image, SecondSet + code - FirstCode, g);
+        for (int cell : {code - FirstCode, SecondSet + code - FirstCode}) {
+            const Glyph g = best_glyph(ft, code, ink_width(cell));
+            if (g.width == 0) continue;
+            place(image, cell, g);
+        }
     }
     return image;
 }

@@ -1,8 +1,8 @@
 #include "data/music/Arranger.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "data/music/Instruments.h"
 
@@ -25,12 +25,13 @@ constexpr int MidiToXmNote = 11;        // MIDI 60 (middle C) is XM note 49, C-4
 constexpr int BassLowest = 33;          // A1: bass roots lie in A1..G#2
 constexpr int PadLowest = 55;           // G3: pad voices lie in G3..F#4
 constexpr int ArpLowest = 67;           // G4
-constexpr int PanCentre = 128;
+constexpr int DrumPitch = 60;           // middle C: the drums sound as rendered
 constexpr int PanEcho = 72;
 constexpr int PanArp = 184;
 constexpr int PadPans[3] = {88, 128, 168};
 
-constexpr int VolumeBass = 46;
+constexpr int VolumeBass = 42;
+constexpr int VolumeHeldBass = 32;  // sustained roots carry more than plucked ones
 constexpr int VolumePad = 15;
 constexpr int VolumeStab = 20;
 constexpr int VolumeArp = 17;
@@ -196,7 +197,8 @@ void voice(const Chord& c, int lowest, int out[3]) {
 
 class Grid {
 public:
-    Grid(const Section& s, int rows) : m_section(s), m_rows(rows), m_cells(size_t(rows) * SongChannels) {}
+    Grid(const Section& s, int rows)
+        : m_section(s), m_rows(rows), m_cells(size_t(rows) * SongChannels) {}
 
     int rows() const { return m_rows; }
 
@@ -227,7 +229,9 @@ public:
     const xm::Cell& at(int row, int channel) const { return m_cells[index(row, channel)]; }
 
 private:
-    size_t index(int row, int channel) const { return size_t(row) * SongChannels + size_t(channel); }
+    size_t index(int row, int channel) const {
+        return size_t(row) * SongChannels + size_t(channel);
+    }
 
     const Section& m_section;
     int m_rows;
@@ -264,10 +268,11 @@ void arrange_bass(Grid& g, const Section& s, const Layout& l, const std::vector<
     if (s.bass == Bass::Hold) {
         for (const Chord& c : chords)
             g.note(c.start * l.rowsPerEighth, ChannelBass, place(c.root, BassLowest),
-                   InstrumentBass, VolumeBass);
+                   InstrumentBass, VolumeHeldBass);
         for (int row : l.patternStarts)
             if (!g.has_note(row, ChannelBass))
-                g.note(row, ChannelBass, root_at(row / l.rowsPerEighth), InstrumentBass, VolumeBass);
+                g.note(row, ChannelBass, root_at(row / l.rowsPerEighth), InstrumentBass,
+                       VolumeHeldBass);
         return;
     }
     for (int bar = 0; bar < l.bars; ++bar) {
@@ -315,7 +320,8 @@ void arrange_pad(Grid& g, const Section& s, const Layout& l, const std::vector<C
             pad_chord(g, c.start * l.rowsPerEighth, c, InstrumentPad, VolumePad);
         for (int row : l.patternStarts)
             if (!g.has_note(row, ChannelPad0))
-                pad_chord(g, row, chord_at(chords, row / l.rowsPerEighth), InstrumentPad, VolumePad);
+                pad_chord(g, row, chord_at(chords, row / l.rowsPerEighth), InstrumentPad,
+                          VolumePad);
         return;
     }
     for (int bar = 0; bar < l.bars; ++bar) {
@@ -350,6 +356,9 @@ void arrange_arp(Grid& g, const Section& s, const Layout& l, const std::vector<C
 void arrange_drums(Grid& g, const Section& s, const Layout& l) {
     const bool four = s.beatsPerBar == 4;
     const int sixteenth = s.rowsPerBeat / 4;
+    auto hit = [&](int row, int channel, int instrument, int volume) {
+        g.note(row, channel, DrumPitch, instrument, volume);
+    };
     for (int bar = 0; bar < l.bars; ++bar) {
         const int barRow = bar * l.barEighths * l.rowsPerEighth;
         const bool last = bar == l.bars - 1;
@@ -358,44 +367,53 @@ void arrange_drums(Grid& g, const Section& s, const Layout& l) {
             const bool onBeat = (e % 2) == 0;
             switch (s.drums) {
             case Drums::Soft:
-                if (e == 0) g.note(row, ChannelKick, 60, InstrumentKick, VolumeSoftKick);
-                if (four && e == 4) g.note(row, ChannelKick, 60, InstrumentKick, VolumeSoftKick - 6);
-                if (onBeat) g.note(row, ChannelHat, 60, InstrumentHat, VolumeHat);
+                if (e == 0) hit(row, ChannelKick, InstrumentKick, VolumeSoftKick);
+                if (four && e == 4) hit(row, ChannelKick, InstrumentKick, VolumeSoftKick - 6);
+                if (onBeat) hit(row, ChannelHat, InstrumentHat, VolumeHat);
                 break;
             case Drums::Waltz:
-                if (e == 0) g.note(row, ChannelKick, 60, InstrumentKick, VolumeKick);
-                if (e == 2 || e == 4) g.note(row, ChannelSnare, 60, InstrumentSnare, VolumeSnare - 14);
-                g.note(row, ChannelHat, 60, InstrumentHat, onBeat ? VolumeHatAccent : VolumeHat);
+                if (e == 0) hit(row, ChannelKick, InstrumentKick, VolumeKick);
+                if (e == 2 || e == 4) hit(row, ChannelSnare, InstrumentSnare, VolumeSnare - 14);
+                hit(row, ChannelHat, InstrumentHat, onBeat ? VolumeHatAccent : VolumeHat);
                 break;
             case Drums::Rock:
             case Drums::Sleigh: {
                 const bool kick = four ? (e == 0 || e == 4 || e == 5) : e == 0;
                 const bool snare = four ? (e == 2 || e == 6) : (e == 2 || e == 4);
-                if (kick) g.note(row, ChannelKick, 60, InstrumentKick, VolumeKick);
-                if (snare) g.note(row, ChannelSnare, 60, InstrumentSnare, VolumeSnare);
+                if (kick) hit(row, ChannelKick, InstrumentKick, VolumeKick);
+                if (snare) hit(row, ChannelSnare, InstrumentSnare, VolumeSnare);
                 if (s.drums == Drums::Sleigh && onBeat) {
-                    g.note(row, ChannelHat, 60, InstrumentJingle, VolumeJingle);
+                    hit(row, ChannelHat, InstrumentJingle, VolumeJingle);
                 } else {
-                    g.note(row, ChannelHat, 60, InstrumentHat, onBeat ? VolumeHatAccent : VolumeHat);
+                    hit(row, ChannelHat, InstrumentHat, onBeat ? VolumeHatAccent : VolumeHat);
                     if (sixteenth > 1)
-                        g.note(row + sixteenth, ChannelHat, 60, InstrumentHat, VolumeHat - 3);
+                        hit(row + sixteenth, ChannelHat, InstrumentHat, VolumeHat - 3);
                 }
                 break;
             }
             }
         }
+        // Every fourth bar ends with a short pick-up on the snare, every
+        // eighth begins with a shake of the bells, so long sections still move.
+        if (!last && bar % 4 == 3 && s.drums != Drums::Soft) {
+            const int start = barRow + (s.beatsPerBar - 1) * s.rowsPerBeat + s.rowsPerBeat / 2;
+            hit(start, ChannelSnare, InstrumentSnare, VolumeSnare - 12);
+            if (sixteenth > 1)
+                hit(start + sixteenth, ChannelSnare, InstrumentSnare, VolumeSnare - 6);
+        }
+        if (bar > 0 && bar % 8 == 0) hit(barRow, ChannelHat, InstrumentJingle, VolumeJingle);
         if (last && s.fill) {
             // A snare run over the last two beats, rising, into the next phrase.
             const int start = barRow + (s.beatsPerBar - 2) * s.rowsPerBeat;
             const int step = sixteenth > 1 ? sixteenth : l.rowsPerEighth;
             const int hits = (2 * s.rowsPerBeat) / step;
             for (int k = 0; k < hits; ++k)
-                g.note(start + k * step, ChannelSnare, 60, InstrumentSnare, 18 + (k * 26) / hits);
+                hit(start + k * step, ChannelSnare, InstrumentSnare, 18 + (k * 26) / hits);
         }
     }
     // A shake of the sleigh bells marks every phrase start.
-    g.note(0, ChannelHat, 60, InstrumentJingle, VolumeJingle + 6);
-    if (!g.has_note(0, ChannelKick)) g.note(0, ChannelKick, 60, InstrumentKick, VolumeKick);
+    hit(0, ChannelHat, InstrumentJingle, VolumeJingle + 6);
+    if (!g.has_note(0, ChannelKick)) hit(0, ChannelKick, InstrumentKick, VolumeKick);
 }
 
 void append_patterns(xm::Module& m, const Section& s, const Layout& l, const Grid& g) {

@@ -42,7 +42,7 @@ struct Section {
     int transpose = 0;        // semitones added to the melody
     int chordTranspose = 0;   // semitones added to the chords
     int leadInstrument = 1;
-    int leadVolume = 44;
+    int leadVolume = 48;
     bool echo = false;        // a quiet bell copy of the melody, a dotted eighth late
     Drums drums = Drums::Rock;
     Bass bass = Bass::RootFifth;

@@ -5,7 +5,7 @@ namespace tune::carols {
 const char* const JingleVerseMelody =
     "G4:2 E5 D5 C5 | G4:6 G4:1 G4 | G4:2 E5 D5 C5 | A4:8 |"
     "A4:2 F5 E5 D5 | B4:8 | G5:2 G5 F5 D5 | E5:8 |"
-    "G4:2 E5 D5 C5 | G4:8 | G4:2 E5 D5 C5 | A4:6 A4:2 |"
+    "G4:2 E5 D5 C5 | G4:6 G4:2 | G4:2 E5 D5 C5 | A4:6 A4:2 |"
     "A4:2 F5 E5 D5 | G5:2 G5 G5 G5 | A5:2 G5 F5 D5 | C5:4 G5:4 |";
 const char* const JingleVerseChords =
     "C C C F | F G G7 C | C C C F | F G G7 C,G7";
@@ -30,7 +30,7 @@ const char* const WishMelody =
     "r:4 D4:2 |"
     "G4:2 G4:1 A4 G4 F#4 | E4:2 E4 E4 | A4:2 A4:1 B4 A4 G4 | F#4:2 D4 D4 |"
     "B4:2 B4:1 C5 B4 A4 | G4:2 E4 D4:1 D4 | E4:2 A4 F#4 | G4:4 D4:2 |"
-    "G4:2 G4 G4 | F#4:4 F#4:2 | G4:2 F#4 E4 | D4:4 D4:2 |"
+    "G4:2 G4 G4 | F#4:4 F#4:2 | G4:2 F#4 E4 | D4:4 A4:2 |"
     "B4:2 A4 G4 | D5:2 D4 D4:1 D4 | E4:2 A4 F#4 | G4:6 | r:6";
 const char* const WishChords =
     "G | G C A7 D | B7 C,D Am,D7 G | G D Em D | G D Am,D7 G | G";

@@ -24,6 +24,7 @@ constexpr int ChorusCycles = 256;
 constexpr int ChorusLength = ChorusCycles * CycleLength; // samples
 constexpr uint64_t SineStepsPerSample = synth::SineTableSize / ChorusLength;
 
+constexpr double FadeShare = 0.3;        // of a one-shot sound, faded out at its end
 constexpr double PeakLevel = 30000.0;    // of 32767: a little headroom per sample
 
 struct Partial {
@@ -53,6 +54,7 @@ std::vector<double> render_partials(const Partial* partials, int count, double f
     }
     for (size_t i = 0; i < attack && i < length; ++i)
         out[i] *= double(i) / double(attack);
+    synth::fade_out(out, seconds * FadeShare, rate);
     return out;
 }
 
@@ -75,7 +77,8 @@ std::vector<double> render_cycle(const double* harmonics, int harmonicCount) {
     const uint64_t stepsPerSample = synth::SineTableSize / CycleLength;
     for (int h = 0; h < harmonicCount; ++h)
         for (int i = 0; i < CycleLength; ++i)
-            out[size_t(i)] += harmonics[h] * sine_index(uint64_t(h + 1) * stepsPerSample * uint64_t(i));
+            out[size_t(i)] +=
+                harmonics[h] * sine_index(uint64_t(h + 1) * stepsPerSample * uint64_t(i));
     return out;
 }
 
@@ -133,7 +136,7 @@ xm::Instrument bells() {
         {5.19, 0.09, 0.22}, {8.0, 0.06, 0.05}, {11.2, 0.03, 0.03},
     };
     xm::Instrument ins = make("bells", synth::to_pcm16(
-        render_partials(partials, 7, BaseFrequency, 1.6, RateLow), PeakLevel), RelativeNoteLow);
+        render_partials(partials, 7, BaseFrequency, 2.0, RateLow), PeakLevel), RelativeNoteLow);
     ins.fadeout = 0x300;
     return ins;
 }
@@ -193,6 +196,7 @@ xm::Instrument kick() {
         body *= bodyFactor;
         click *= clickFactor;
     }
+    synth::fade_out(out, seconds * FadeShare, RateLow);
     return make("kick", synth::to_pcm16(out, PeakLevel), RelativeNoteLow);
 }
 
@@ -215,6 +219,7 @@ xm::Instrument snare() {
         tone *= toneFactor;
         rattle *= noiseFactor;
     }
+    synth::fade_out(out, seconds * FadeShare, RateHigh);
     return make("snare", synth::to_pcm16(out, PeakLevel), RelativeNoteHigh);
 }
 
@@ -230,6 +235,7 @@ xm::Instrument hat() {
         out[i] = envelope * second.run(first.run(noise.next()));
         envelope *= factor;
     }
+    synth::fade_out(out, seconds * FadeShare, RateHigh);
     return make("hat", synth::to_pcm16(out, PeakLevel), RelativeNoteHigh);
 }
 
@@ -260,6 +266,7 @@ xm::Instrument jingle() {
             envelope *= factor;
         }
     }
+    synth::fade_out(out, seconds * FadeShare, RateHigh);
     xm::Instrument ins = make("jingle", synth::to_pcm16(out, PeakLevel), RelativeNoteHigh);
     ins.sample.panning = 160;
     return ins;

@@ -26,7 +26,7 @@ Song intro_song() {
     wish.chords = carols::WishChords;
     wish.transpose = 12;
     wish.leadInstrument = InstrumentBells;
-    wish.leadVolume = 50;
+    wish.leadVolume = 54;
     wish.echo = true;
     wish.drums = Drums::Waltz;
     wish.bass = Bass::RootFifth;
@@ -43,7 +43,7 @@ Song intro_song() {
     verse.melody = carols::JingleVerseMelody;
     verse.chords = carols::JingleVerseChords;
     verse.leadInstrument = InstrumentLead;
-    verse.leadVolume = 44;
+    verse.leadVolume = 48;
     verse.echo = true;
     verse.drums = Drums::Rock;
     verse.bass = Bass::Walk;

@@ -39,7 +39,7 @@ Song keyboard_song() {
     Section wish = base("we wish you", 3, 3, 168, 9, carols::WishMelody, carols::WishChords);
     wish.transpose = 12;
     wish.leadInstrument = InstrumentBells;
-    wish.leadVolume = 50;
+    wish.leadVolume = 54;
     wish.echo = true;
     wish.drums = Drums::Waltz;
     wish.pad = Pad::Waltz;
@@ -64,7 +64,7 @@ Song keyboard_song() {
     Section kingBells = king;
     kingBells.name = "wenceslas bells";
     kingBells.leadInstrument = InstrumentBells;
-    kingBells.leadVolume = 52;
+    kingBells.leadVolume = 56;
     kingBells.echo = true;
     kingBells.arp = Arp::Eighths;
     kingBells.fill = true;
@@ -95,7 +95,7 @@ Song keyboard_song() {
                           carols::SilentChords);
     silent.transpose = 12;
     silent.leadInstrument = InstrumentBells;
-    silent.leadVolume = 52;
+    silent.leadVolume = 56;
     silent.echo = true;
     silent.drums = Drums::Soft;
     silent.bass = Bass::Hold;

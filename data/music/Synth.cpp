@@ -56,6 +56,16 @@ double decay_factor(double seconds, double sampleRate) {
     return 1.0 - 1.0 / (seconds * sampleRate);
 }
 
+void fade_out(std::vector<double>& signal, double seconds, double sampleRate) {
+    size_t length = size_t(seconds * sampleRate);
+    if (length > signal.size()) length = signal.size();
+    const size_t start = signal.size() - length;
+    for (size_t i = 0; i < length; ++i) {
+        const double t = double(length - i) / double(length); // 1 down to just above 0
+        signal[start + i] *= t * t;
+    }
+}
+
 std::vector<int16_t> to_pcm16(const std::vector<double>& signal, double peak) {
     double largest = 0.0;
     for (double v : signal) {

@@ -42,6 +42,10 @@ private:
 // (1 - x) for small x: exact enough, and free of exp().
 double decay_factor(double seconds, double sampleRate);
 
+// Fades the last `seconds` of a one-shot sound to silence, so a note that
+// rings to the end of its sample stops without a click.
+void fade_out(std::vector<double>& signal, double seconds, double sampleRate);
+
 // Scales the signal so its largest magnitude becomes `peak` (of 32767) and
 // rounds it to 16 bits.
 std::vector<int16_t> to_pcm16(const std::vector<double>& signal, double peak);

@@ -15,8 +15,8 @@
 
 namespace fuzzing {
 
-constexpr long MaxPixels = 1 << 22;
-constexpr int MaxSide = 1 << 15;
+constexpr long MaxPixels = 1 << 18;
+constexpr int MaxSide = 1 << 14;
 
 inline void exerciseImage(mirel::Image& image, const uint8_t* data, size_t size) {
     auto* copy = new uint8_t[size + 1];

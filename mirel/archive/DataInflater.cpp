@@ -447,8 +447,8 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         count -= entry & 0xFF;
         if (entry & KindLiteral) {
             *out++ = static_cast<uint8_t>(entry >> 16);
-            // A second literal often fits in the bits already held.
-            if (count < MaxCodeLength) continue;
+            // A second literal often follows, and its code fits in the bits
+            // still held (at least 56 - 15).
             entry = literals[bits & literalMask];
             if ((entry & (KindLiteral | KindSubTable)) != KindLiteral) continue;
             bits >>= entry & 0xFF;

@@ -150,26 +150,36 @@ void PixelConverter::resample(uint8_t* destination, int width, int height, const
     double xRatio = ratio(sourceWidth, width);
     double yRatio = ratio(sourceHeight, height);
     const uint32_t* pixels = colours.get();
-    auto at = [pixels, sourceWidth](int x, int y) {
+    auto at = [pixels, sourceWidth](int x, int y) -> uint32_t {
         return pixels[static_cast<size_t>(y) * sourceWidth + x];
     };
 
     if (xRatio >= 1.0 || yRatio >= 1.0) {
+        // A box covers at most 2 x 2 pixels, so it averages 1, 2 or 4 of
+        // them: multiplying the double sums by 1, 1/2 or 1/4 is exact, and a
+        // shift of the integer sums gives the same truncated channels.
         for (int y = 0; y < height; y++) {
             int y0 = static_cast<int>(y * yRatio);
             int y1 = y0 + 1 < sourceHeight - 1 ? y0 + 1 : sourceHeight - 1;
+            const uint32_t* top = pixels + static_cast<size_t>(y0) * sourceWidth;
+            const uint32_t* bottom = pixels + static_cast<size_t>(y1) * sourceWidth;
+            int rowShift = y1 > y0 ? 1 : 0;
             for (int x = 0; x < width; x++) {
                 int x0 = static_cast<int>(x * xRatio);
                 int x1 = x0 + 1 < sourceWidth - 1 ? x0 + 1 : sourceWidth - 1;
-                double a = 0, r = 0, g = 0, b = 0;
-                for (int sy = y0; sy <= y1; sy++) {
-                    for (int sx = x0; sx <= x1; sx++) {
-                        uint32_t c = at(sx, sy);
-                        a += alphaOf(c), r += redOf(c), g += greenOf(c), b += blueOf(c);
-                    }
+                int shift = rowShift + (x1 > x0 ? 1 : 0);
+                uint32_t a = 0, r = 0, g = 0, b = 0;
+                auto add = [&](uint32_t c) {
+                    a += c >> 24, r += (c >> 16) & 0xFF, g += (c >> 8) & 0xFF, b += c & 0xFF;
+                };
+                add(top[x0]);
+                if (x1 > x0) add(top[x1]);
+                if (y1 > y0) {
+                    add(bottom[x0]);
+                    if (x1 > x0) add(bottom[x1]);
                 }
-                double scale = 1.0 / static_cast<double>((x1 - x0 + 1) * (y1 - y0 + 1));
-                row[x] = packChannels(a * scale, r * scale, g * scale, b * scale);
+                row[x] = ((a >> shift) & 0xFF) << 24 | ((r >> shift) & 0xFF) << 16 | ((g >> shift) & 0xFF) << 8 |
+                         ((b >> shift) & 0xFF);
             }
             m_destination->writeRow(destination, row.get(), y, width);
         }

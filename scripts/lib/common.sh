@@ -8,7 +8,7 @@ FRIMBLE_BUILD="$FRIMBLE_ROOT/build"
 FRIMBLE_PACKAGES=(
     cmake g++ make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    libode-dev libx11-dev libxxf86vm-dev libxtst-dev libgl-dev libgl1-mesa-dri
+    libode-dev libx11-dev libxxf86vm-dev libxtst-dev libxfixes-dev libgl-dev libgl1-mesa-dri
     libopenmpt-dev libsdl2-dev
     libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev
     clang libclang-rt-14-dev

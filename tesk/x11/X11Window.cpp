@@ -172,6 +172,8 @@ Status X11Window::set_display_mode(int width, int height, int depth) {
         return VideoModeChangeFailed;
     }
     XF86VidModeSetViewPort(m_display, m_screen, 0, 0);
+    // The switch is a request without reply: make sure it has happened before saying so.
+    XSync(m_display, False);
     if (tracing(TraceOperations | TraceCalls))
         std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - video mode set OK\n", id(this));
     return Ok;
@@ -204,7 +206,7 @@ Status X11Window::set_default_display_mode() {
             std::fprintf(stderr, "Tesk::X11Window(%x)::set_default_display_mode() exit - %s\n", id(this), "failed");
         return VideoModeChangeFailed;
     }
-    XFlush(m_display);
+    XSync(m_display, False);
     return Ok;
 }
 
@@ -383,10 +385,22 @@ void X11Window::handle_event() {
     case KeyPress:
     case KeyRelease: {
         unsigned int keysym = static_cast<unsigned int>(XLookupKeysym(&event.xkey, 0));
-        if (event.type == KeyPress)
+        // The keypad's unshifted symbols are the cursor ones (keypad 5 is
+        // KP_Begin), so a key bound by its digit (KP_5) would never be seen:
+        // keypad keys are held under both symbols.
+        unsigned int digit = 0;
+        if (IsKeypadKey(keysym)) {
+            KeySym shifted = XLookupKeysym(&event.xkey, 1);
+            if (shifted != NoSymbol && shifted != keysym && IsKeypadKey(shifted))
+                digit = static_cast<unsigned int>(shifted);
+        }
+        if (event.type == KeyPress) {
             key_pressed(keysym);
-        else
+            if (digit) key_pressed(digit);
+        } else {
             key_released(keysym);
+            if (digit) key_released(digit);
+        }
         // Escape closes too, so the help page's "Escape - exit" holds here as on Windows.
         if (keysym == KeysymQuit || keysym == KeysymEscape) m_closed = true;
         break;

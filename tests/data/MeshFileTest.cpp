@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -43,6 +44,8 @@ struct MeshCase {
     Facing facing;
     size_t min_triangles, max_triangles;
 };
+
+void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.member; }
 
 // The four ramp boxes turned about x, as the collision shapes are.
 std::pair<Vec, Vec> ramps_box() {
@@ -138,18 +141,45 @@ TEST_P(MeshFile, ShadowCastersAreClosedWithConsistentWinding) {
     EXPECT_EQ(bad, 0u) << "edges not shared by exactly two oppositely wound triangles";
 }
 
-TEST_P(MeshFile, FacesPointTheRightWay) {
+// Connected parts of a model (triangles linked through shared vertices).
+std::vector<int> part_of_each_triangle(const Ms3dFile& f, int* parts) {
+    std::vector<int> parent(f.vertices.size());
+    for (size_t i = 0; i < parent.size(); ++i)
+        parent[i] = int(i);
+    std::function<int(int)> root = [&](int v) { return parent[v] == v ? v : parent[v] = root(parent[v]); };
+    for (const Ms3dTriangle& t : f.triangles) {
+        parent[root(t.index[1])] = root(t.index[0]);
+        parent[root(t.index[2])] = root(t.index[0]);
+    }
+    std::map<int, int> number;
+    std::vector<int> part;
+    for (const Ms3dTriangle& t : f.triangles) {
+        auto found = number.emplace(root(t.index[0]), int(number.size())).first;
+        part.push_back(found->second);
+    }
+    *parts = int(number.size());
+    return part;
+}
+
+TEST_P(MeshFile, EveryPartFacesTheRightWay) {
     // Over a closed surface the sum of a . (b x c) is six times the enclosed
     // volume: positive when the faces point outwards, negative inside out.
-    double volume6 = 0;
-    for (const Ms3dTriangle& t : file_.triangles) {
+    // Summed part by part, so one inside-out part cannot hide behind a big one.
+    int parts = 0;
+    const std::vector<int> part = part_of_each_triangle(file_, &parts);
+    std::vector<double> volume6(size_t(parts), 0.0);
+    for (size_t i = 0; i < file_.triangles.size(); ++i) {
+        const Ms3dTriangle& t = file_.triangles[i];
         const Vec a = corner(file_, t, 0), b = corner(file_, t, 1), c = corner(file_, t, 2);
-        volume6 += dot(a, cross(b, c));
+        volume6[size_t(part[i])] += dot(a, cross(b, c));
     }
-    if (GetParam().facing == Facing::Outwards)
-        EXPECT_GT(volume6, 0.0);
-    else
-        EXPECT_LT(volume6, 0.0);
+    for (int p = 0; p < parts; ++p) {
+        SCOPED_TRACE("part " + std::to_string(p) + " of " + std::to_string(parts));
+        if (GetParam().facing == Facing::Outwards)
+            EXPECT_GT(volume6[size_t(p)], 0.0);
+        else
+            EXPECT_LT(volume6[size_t(p)], 0.0);
+    }
 }
 
 TEST_P(MeshFile, BoundingBoxMatchesTheCollisionShape) {

@@ -20,6 +20,8 @@ struct TextureCase {
     uint32_t size;
 };
 
+void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.member; }
+
 // Models upload their textures without alpha: all RGB, power-of-two squares.
 const TextureCase kModelTextures[] = {
     {"texture/room.png", 512},        {"texture/ramps.png", 512}, {"texture/present.png", 256},

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "tests/mesh/QuadraticEdges.h"
 #include "tests/mesh/StencilCount.h"
 #include "tests/mesh/ZipMembers.h"
+#include "tests/mesh/DisplayKeeper.h"
 #include "tests/tesk/support/XServer.h"
 
 namespace {
@@ -38,6 +40,7 @@ protected:
             failure = "no display: " + why;
             return;
         }
+        keeper = new DisplayKeeper;
         device = new GLTesk::GLDevice;
         device->set_title("shadow volume test");
         Tesk::Status status = device->mode(ViewWidth, ViewHeight, false, 24);
@@ -48,7 +51,9 @@ protected:
     static void TearDownTestSuite() {
         if (device) device->close();
         delete device;
+        delete keeper;
         delete display;
+        keeper = nullptr;
         device = nullptr;
         display = nullptr;
     }
@@ -61,19 +66,22 @@ protected:
 
     // Every view balances, and the volume was really in view in most of them.
     static void expect_closed(const Mesh& mesh, const std::string& name) {
-        int used = 0, blank = 0;
-        std::vector<std::string> bad = unbalanced_views(mesh, ViewWidth, ViewHeight, &used, &blank);
+        int used = 0, blank = 0, cracks = 0;
+        std::vector<std::string> bad = unbalanced_views(mesh, ViewWidth, ViewHeight, &used, &blank, &cracks);
+        if (cracks) std::printf("%s: %d isolated pixel(s) off balance, taken as rasteriser cracks\n", name.c_str(), cracks);
         EXPECT_GE(used, 6) << name << ": too few viewpoints outside the shadow";
         EXPECT_LE(blank, used / 4) << name << ": the volume was out of view";
         for (auto& b : bad) ADD_FAILURE() << name << ": shadow volume not closed, " << b;
     }
 
     static tesk_test::SharedDisplay* display;
+    static DisplayKeeper* keeper;
     static GLTesk::GLDevice* device;
     static std::string failure;
 };
 
 tesk_test::SharedDisplay* ShadowGl::display = nullptr;
+DisplayKeeper* ShadowGl::keeper = nullptr;
 GLTesk::GLDevice* ShadowGl::device = nullptr;
 std::string ShadowGl::failure;
 
@@ -103,10 +111,11 @@ TEST_F(ShadowGl, AnOpenSurfaceShowsUp) {
     // Without its bottom face the tetrahedron's volume has a hole: the
     // counting must see it, or the closed results above mean nothing.
     auto mesh = load(fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}}).bytes());
-    int used = 0, blank = 0;
-    std::vector<std::string> bad = unbalanced_views(*mesh, ViewWidth, ViewHeight, &used, &blank);
+    int used = 0, blank = 0, cracks = 0;
+    std::vector<std::string> bad = unbalanced_views(*mesh, ViewWidth, ViewHeight, &used, &blank, &cracks);
     EXPECT_GT(used, 0);
     EXPECT_FALSE(bad.empty());
+    for (auto& b : bad) std::printf("open tetrahedron: %s\n", b.c_str());
 }
 
 TEST(DataMeshes, EveryMeshLoadsWithTheFullEdgeTable) {
@@ -124,6 +133,21 @@ TEST(DataMeshes, EveryMeshLoadsWithTheFullEdgeTable) {
             ASSERT_NE(mesh->edges()[i].second, nullptr);
         }
         EXPECT_TRUE(edge_rows(*mesh) == quadratic_edges(*mesh)) << "fast and quadratic edge tables differ";
+        // Closed and consistently wound: every edge has two triangles, which run it in opposite directions.
+        int open = 0, same_way = 0;
+        for (int i = 0; i < mesh->edge_count(); i++) {
+            const MeshEdge& e = mesh->edges()[i];
+            if (e.first == e.second) {
+                open++;
+                continue;
+            }
+            bool reversed = false;
+            for (int c = 0; c < 3; c++)
+                reversed |= e.second->vertex[c] == e.b && e.second->vertex[(c + 1) % 3] == e.a;
+            same_way += !reversed;
+        }
+        EXPECT_EQ(open, 0) << "edges with one triangle: the surface is open";
+        EXPECT_EQ(same_way, 0) << "edges whose two triangles are wound the same way";
     }
 }
 
@@ -134,9 +158,6 @@ TEST_F(ShadowGl, EveryDataMeshCastsAClosedVolume) {
         SCOPED_TRACE(m.name);
         auto mesh = load(m.bytes);
         ASSERT_GT(mesh->triangle_count(), 0);
-        int boundary = 0;
-        for (int i = 0; i < mesh->edge_count(); i++) boundary += mesh->edges()[i].first == mesh->edges()[i].second;
-        EXPECT_EQ(boundary, 0) << "edges with one triangle only: the surface is open";
         expect_closed(*mesh, m.name);
     }
 }

@@ -2,10 +2,13 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "mesh/Mesh.h"
 #include "mirel/core/MemoryDataSource.h"
+#include "tests/mesh/ClosedShapes.h"
 #include "tests/mesh/Ms3dFixture.h"
 #include "tests/mesh/RecordingGl.h"
 
@@ -131,4 +134,29 @@ TEST(ShadowVolume, EveryTetrahedronEdgeBetweenLitAndDarkGivesOneQuad) {
     auto caps = gl_blocks(GL_TRIANGLES);
     ASSERT_EQ(caps.size(), 1u);
     EXPECT_EQ(caps[0].size(), 12u);
+}
+
+// Every allocation of this test program goes through here, so the shadow
+// calls can be shown to allocate nothing.
+static int allocations = 0;
+void* operator new(size_t size) {
+    allocations++;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+TEST(ShadowVolume, ClassifyAndDrawAllocateNothing) {
+    Mesh mesh;
+    load(mesh, sphere_model(32, 17, 1.0f));
+    ASSERT_GT(mesh.edge_count(), 0);
+    gl_calls.clear();
+    gl_calls.reserve(static_cast<size_t>(mesh.edge_count()) * 4 + static_cast<size_t>(mesh.triangle_count()) * 3 + 8);
+    const float light[3] = {3, 5, 1};
+    int before = allocations;
+    mesh.classify(light);
+    mesh.draw_shadow_volume(light);
+    EXPECT_EQ(allocations, before);
+    EXPECT_GT(gl_blocks(GL_QUADS)[0].size(), 0u) << "the sphere must have a silhouette";
 }

@@ -112,8 +112,9 @@ inline void load_look_at(const Vec3& eye, const Vec3& target) {
 }
 
 struct StencilResult {
-    int covered = 0; // pixels hit by at least one front face
+    int covered = 0;    // pixels hit by at least one front face
     int unbalanced = 0; // pixels whose count did not come back to 0
+    int isolated = 0;   // of those, the ones with no unbalanced neighbour
 };
 
 // Draws the volume for light from eye into a width x height viewport.
@@ -149,7 +150,22 @@ inline StencilResult count_volume(const Mesh& mesh, const float light[3], const 
     glStencilOp(GL_KEEP, GL_KEEP, GL_DECR_WRAP);
     mesh.draw_shadow_volume(light);
     glReadPixels(0, 0, width, height, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, pixels.data());
-    for (uint8_t p : pixels) r.unbalanced += p != 0;
+    for (int y = 0; y < height; y++) {
+        for (int x = 0; x < width; x++) {
+            if (!pixels[static_cast<size_t>(y * width + x)]) continue;
+            r.unbalanced++;
+            bool neighbour = false;
+            for (int dy = -1; dy <= 1; dy++) {
+                for (int dx = -1; dx <= 1; dx++) {
+                    int nx = x + dx, ny = y + dy;
+                    if ((dx || dy) && nx >= 0 && ny >= 0 && nx < width && ny < height &&
+                        pixels[static_cast<size_t>(ny * width + nx)])
+                        neighbour = true;
+                }
+            }
+            r.isolated += !neighbour;
+        }
+    }
 
     glCullFace(GL_BACK);
     glDisable(GL_STENCIL_TEST);
@@ -158,12 +174,20 @@ inline StencilResult count_volume(const Mesh& mesh, const float light[3], const 
     return r;
 }
 
+// A hole in a volume leaves a patch of pixels off balance. The rasteriser on
+// its own leaves the odd single pixel where far-off points at infinity meet
+// (seen with llvmpipe: one pixel of about ten thousand, gone when the eye
+// moves by a thousandth); up to this many isolated pixels in a view are
+// counted as that and not as a hole.
+constexpr int RasterCrackPixels = 2;
+
 // The volume seen from several viewpoints around the mesh for a light above
-// and to one side; viewpoints in the shadow are left out. Returns a
-// description of every view whose counts do not balance (empty when closed),
-// and how many views were used.
+// and to one side; viewpoints in (or close to) the shadow are left out.
+// Returns a description of every view whose counts do not balance (empty
+// when closed), and how many views were used and how many of them showed
+// nothing of the volume.
 inline std::vector<std::string> unbalanced_views(const Mesh& mesh, int width, int height, int* views_used,
-                                                 int* views_blank) {
+                                                 int* views_blank, int* cracks = nullptr) {
     Bounds b = bounds(mesh);
     double r = b.radius > 0 ? b.radius : 1;
     const Vec3 light_dirs[] = {{0.45, 0.85, 0.25}, {-0.6, 0.5, -0.6}};
@@ -172,6 +196,7 @@ inline std::vector<std::string> unbalanced_views(const Mesh& mesh, int width, in
     std::vector<std::string> bad;
     *views_used = 0;
     *views_blank = 0;
+    if (cracks) *cracks = 0;
     for (const Vec3& ld : light_dirs) {
         Vec3 l = unit(ld);
         Vec3 light{b.centre[0] + 2.5 * r * l[0], b.centre[1] + 2.5 * r * l[1], b.centre[2] + 2.5 * r * l[2]};
@@ -185,7 +210,9 @@ inline std::vector<std::string> unbalanced_views(const Mesh& mesh, int width, in
             ++*views_used;
             StencilResult s = count_volume(mesh, lf, eye, b.centre, width, height, r * 0.01);
             if (s.covered == 0) ++*views_blank;
-            if (s.unbalanced) {
+            if (s.unbalanced && s.unbalanced == s.isolated && s.isolated <= RasterCrackPixels) {
+                if (cracks) *cracks += s.isolated;
+            } else if (s.unbalanced) {
                 char text[200];
                 std::snprintf(text, sizeof text, "light (%.1f %.1f %.1f) eye (%.1f %.1f %.1f): %d of %d pixels",
                               light[0], light[1], light[2], eye[0], eye[1], eye[2], s.unbalanced, s.covered);

@@ -162,6 +162,20 @@ TEST(XmCheck, SizeFieldsPointingPastTheEndAreCaught)
     }
 }
 
+TEST(XmCheck, AdpcmSamplesAreCountedPacked)
+{
+    // ModPlug's packed 8-bit samples store a 16-byte table and two samples a byte.
+    XmFixture f;
+    f.wave_length = 64;
+    std::vector<uint8_t> xm = make_xm(f);
+    const size_t reserved = xm.size() - 64 - 22 - 1;
+    ASSERT_EQ(xm[reserved - 3], 1) << "not the sample type byte";
+    xm[reserved] = 0xad;
+    const size_t packed = xm.size() - 64 + 16 + 32;
+    EXPECT_TRUE(xm_is_complete(xm.data(), packed));
+    EXPECT_FALSE(xm_is_complete(xm.data(), packed - 1));
+}
+
 TEST_F(ModuleLoad, SamplesAndStreamsLoadWavAndRefuseTheRest)
 {
     SoundSystem* sound = SoundSystem::instance();

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -25,8 +24,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const int FrameSamples = 2;       // stereo
-const size_t BufferSamples = 2048; // one 1024-frame buffer
+const size_t BufferSamples = 2048; // one 1024-frame stereo buffer
 
 class Output : public ::testing::Test {
 protected:
@@ -53,10 +51,9 @@ std::string init_error(void (*init)())
     return "started";
 }
 
-size_t count_nonzero(const std::vector<int16_t>& s, size_t from = 0)
+size_t count_nonzero(const std::vector<int16_t>& s)
 {
-    return static_cast<size_t>(std::count_if(s.begin() + std::min(from, s.size()), s.end(),
-                                             [](int16_t v) { return v != 0; }));
+    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }));
 }
 
 struct RowChange {
@@ -189,7 +186,7 @@ TEST_P(SfxVolume, ScalesWhatTheDeviceWrites)
 
 INSTANTIATE_TEST_SUITE_P(Volumes, SfxVolume,
                          ::testing::Values(VolumeCase{300, 255}, VolumeCase{255, 255},
-                                           VolumeCase{128, 128}, VolumeCase{1000000, 255}),
+                                           VolumeCase{128, 128}, VolumeCase{4000000000u, 255}),
                          [](const auto& info) { return "Set" + std::to_string(info.param.volume); });
 
 struct TempoCase {
@@ -282,6 +279,15 @@ TEST_F(Output, DriversThatCannotStartGiveTheSystemsText)
     }
     // And the next system starts normally.
     EXPECT_EQ(init_error([] { SoundSystem::instance()->init(SoundNone); }), "started");
+}
+
+TEST_F(Output, EnvironmentDoesNotOverrideTheChosenDriver)
+{
+    setenv("SDL_AUDIODRIVER", "frimble-none", 1);
+    std::string error = init_error([] { SoundSystem::instance()->init(SoundNone); });
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(error, "started");
+    EXPECT_STREQ(SoundSystem::instance()->output_driver(), "dummy");
 }
 
 TEST_F(Output, InitTwiceKeepsPlaying)

@@ -7,7 +7,6 @@ namespace {
 const int HeaderSize = 276;          // counted from offset 60
 const int InstrumentHeaderSize = 263; // with samples
 const int SampleHeaderSize = 40;
-const int WaveLength = 32;           // bytes of the 8-bit single-cycle wave
 const int NoteC4 = 49;
 const int SetSpeed = 0x0f;           // Fxx
 
@@ -80,9 +79,9 @@ std::vector<uint8_t> make_xm(const XmFixture& f)
     put16(out, 0);           // fadeout
     put_zeros(out, 22);
 
-    put32(out, WaveLength);
-    put32(out, 0);          // loop start
-    put32(out, WaveLength); // loop length
+    put32(out, f.wave_length);
+    put32(out, 0);             // loop start
+    put32(out, f.wave_length); // loop length
     put8(out, 64);          // volume
     put8(out, 0);           // finetune
     put8(out, 1);           // forward loop, 8-bit
@@ -93,8 +92,8 @@ std::vector<uint8_t> make_xm(const XmFixture& f)
 
     // Delta-encoded square wave.
     int previous = 0;
-    for (int i = 0; i < WaveLength; ++i) {
-        int value = i < WaveLength / 2 ? f.amplitude : -f.amplitude;
+    for (int i = 0; i < f.wave_length; ++i) {
+        int value = i < f.wave_length / 2 ? f.amplitude : -f.amplitude;
         put8(out, (value - previous) & 0xff);
         previous = value;
     }

@@ -14,6 +14,7 @@ struct XmFixture {
     int orders = 12; // length of the order table, every order playing pattern 0
     int restart = 0; // order the song loops back to
     int amplitude = 100; // peak of the 8-bit square wave, 1..127
+    int wave_length = 32; // bytes of the single-cycle wave; 32 is in tune
     int speed_change = 0; // when set, an Fxx on row 1 switches to this speed
 
     // Seconds one row lasts.

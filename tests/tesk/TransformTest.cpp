@@ -186,10 +186,13 @@ const ModelCase ModelCases[] = {
     {"RotateByQuaternion",
      [](Tesk::Transform& t) {
          t.heading(0.3f, AxisZ);
-         const float q[4] = {0, 0, std::sin(0.25f), std::cos(0.25f)};
+         const float q[4] = {std::sin(0.25f), 0, 0, std::cos(0.25f)};
          t.rotate(q);
      },
-     [] { glRotatef(degrees(0.8f), 0, 0, 1); }},
+     [] {
+         glRotatef(degrees(0.3f), 0, 0, 1);
+         glRotatef(degrees(0.5f), 1, 0, 0);
+     }},
     {"YawTurnsBeforeHeading",
      [](Tesk::Transform& t) {
          t.heading(Pi / 2, AxisX);
@@ -504,14 +507,20 @@ TEST_F(TransformTest, AssignmentCopiesStateButNotTheDevice) {
     a->position(1, 2, 3);
     a->scale(2, 2, 2);
     a->heading(0.5f, AxisY);
-    a->set_model(true); // no model active: saved stays not valid
+    a->set_model(true); // no model active: nothing to restore at pop
+    Matrix a_model = model_view();
     auto other = make();
-    other->set_model(true); // a model is active now: saved is valid
-    Tesk::Transform::reset_shared_state();
+    other->position(0, 9, 0);
+    other->set_model(true); // restores a's model at pop
 
     GLTesk::GLTransform b(nullptr);
     b = *static_cast<GLTesk::GLTransform*>(other.get());
     EXPECT_EQ(b.device(), nullptr);
+    EXPECT_FLOAT_EQ(b.get_position()[1], 9);
+    b.pop(); // the copied saved matrix
+    EXPECT_TRUE(same(model_view(), a_model));
+    EXPECT_TRUE(same(from(Tesk::Transform::current_model()), a_model));
+
     b = *static_cast<GLTesk::GLTransform*>(a.get());
     EXPECT_EQ(b.device(), nullptr);
     EXPECT_TRUE(b.matrix_valid());
@@ -521,6 +530,11 @@ TEST_F(TransformTest, AssignmentCopiesStateButNotTheDevice) {
     EXPECT_TRUE(same_quaternion(b.get_heading(),
                                 {a->get_heading()[0], a->get_heading()[1], a->get_heading()[2], a->get_heading()[3]},
                                 0));
+    // a had nothing to restore, and neither has its copy.
+    glLoadIdentity();
+    b.pop();
+    EXPECT_TRUE(same(model_view(), gl_oracle([] {})));
+    EXPECT_TRUE(same(from(Tesk::Transform::current_model()), gl_oracle([] {})));
 }
 
 TEST_F(TransformTest, TraceLinesOnlyWhenTheMaskIsSet) {

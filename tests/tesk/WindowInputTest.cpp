@@ -23,6 +23,14 @@ using tesk_test::until;
 using tesk_test::XInput;
 using tesk_test::XServer;
 
+unsigned long first_keysym(XInput& input, unsigned int keycode) {
+    int per_code = 0;
+    KeySym* syms = XGetKeyboardMapping(input.display(), static_cast<KeyCode>(keycode), 1, &per_code);
+    unsigned long first = syms && per_code > 0 ? syms[0] : NoSymbol;
+    if (syms) XFree(syms);
+    return first;
+}
+
 class WindowInputTest : public ::testing::Test {
 protected:
     static constexpr int Width = 200;
@@ -91,6 +99,26 @@ TEST_F(WindowInputTest, HeldKeysKeepPressOrderAndLoseReleasedOnes) {
     input().send_key(window().window(), XK_Right, false);
     ASSERT_TRUE(frames_until([&] { return window().held_count() == 0; }));
     EXPECT_TRUE(device().running());
+}
+
+// Keypad 5 without NumLock is KP_Begin; the game binds it as KP_5. Keycode 84
+// is keypad 5 (xdotool's keysym route would toggle NumLock on the way).
+TEST_F(WindowInputTest, KeypadKeysAreHeldUnderBothSymbols) {
+    constexpr unsigned int Keypad5 = 84;
+    ASSERT_EQ(first_keysym(input(), Keypad5), static_cast<unsigned long>(XK_KP_Begin));
+    input().key(XK_Up, true);
+    input().keycode(Keypad5, true);
+    ASSERT_TRUE(frames_until([&] { return window().held_count() == 3; }));
+    EXPECT_EQ(held(), (std::vector<unsigned int>{XK_Up, XK_KP_Begin, XK_KP_5}));
+    EXPECT_TRUE(device().key_down(0xffb5));
+    input().keycode(Keypad5, false);
+    ASSERT_TRUE(frames_until([&] { return window().held_count() == 1; }));
+    EXPECT_FALSE(device().key_down(0xffb5));
+    EXPECT_FALSE(device().key_down(XK_KP_Begin));
+    // Keys off the keypad still have one symbol, whatever Shift would give.
+    input().key(XK_a, true);
+    ASSERT_TRUE(frames_until([&] { return window().held_count() == 2; }));
+    EXPECT_EQ(held(), (std::vector<unsigned int>{XK_Up, XK_a}));
 }
 
 // The list grows by 10 when full and gives 10 back once more than 15 slots are free.

@@ -52,9 +52,10 @@ TEST(Arranger, PlacesTheMelodyAndTheBandOnTheRows) {
 
     std::string speedAndTempo;
     for (int c = 0; c < tune::SongChannels; ++c) {
-        const std::string effect = m.format_pattern_row_channel_command(0, 0, c, openmpt::module::command_effect);
-        if (effect == "F")
-            speedAndTempo += m.format_pattern_row_channel_command(0, 0, c, openmpt::module::command_parameter) + " ";
+        using M = openmpt::module;
+        if (m.format_pattern_row_channel_command(0, 0, c, M::command_effect) == "F")
+            speedAndTempo +=
+                m.format_pattern_row_channel_command(0, 0, c, M::command_parameter) + " ";
     }
     EXPECT_EQ("06 78 ", speedAndTempo); // speed 6, then tempo 120
 

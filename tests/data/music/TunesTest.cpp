@@ -185,7 +185,8 @@ TEST(Instruments, PitchedOnesSoundTheNoteTheyArePlayed) {
         module.channels = 2;
         module.orders = {0};
         module.patterns.push_back(xm::Pattern(64, 2));
-        module.patterns[0].at(0, 0, 2) = {c.note, uint8_t(c.instrument), xm::volume_column(64), 0, 0};
+        module.patterns[0].at(0, 0, 2) = {c.note, uint8_t(c.instrument), xm::volume_column(64),
+                                          0, 0};
         module.instruments = tune::make_instruments();
         const LoadedModule loaded = load_module(xm::write_module(module));
         openmpt::module& m = *loaded.module;
@@ -194,7 +195,8 @@ TEST(Instruments, PitchedOnesSoundTheNoteTheyArePlayed) {
         m.read(Rate, skip.size(), skip.data());
         ASSERT_EQ(mono.size(), m.read(Rate, mono.size(), mono.data()));
         const double hz = detect_pitch(mono, Rate);
-        EXPECT_NEAR(c.hz, hz, c.hz * 0.006) << "instrument " << c.instrument << " note " << int(c.note);
+        EXPECT_NEAR(c.hz, hz, c.hz * 0.006)
+            << "instrument " << c.instrument << " note " << int(c.note);
     }
 }
 

@@ -46,8 +46,12 @@ xm::Module small_module() {
     return m;
 }
 
-uint16_t u16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
-uint32_t u32(const std::vector<uint8_t>& b, size_t at) { return u16(b, at) | (uint32_t(u16(b, at + 2)) << 16); }
+uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
+    return uint16_t(b[at] | (b[at + 1] << 8));
+}
+uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
+    return u16(b, at) | (uint32_t(u16(b, at + 2)) << 16);
+}
 
 TEST(XmWriter, HeaderFollowsTheFileLayout) {
     const std::vector<uint8_t> b = xm::write_module(small_module());
@@ -119,8 +123,13 @@ TEST(XmWriter, LoadsInLibopenmptWithEveryCellIntact) {
     };
     for (const Expected& e : cells) {
         using M = openmpt::module;
-        auto text = [&](int c) { return m.format_pattern_row_channel_command(e.pattern, e.row, e.channel, c); };
-        auto value = [&](int c) { return std::to_string(m.get_pattern_row_channel_command(e.pattern, e.row, e.channel, c)); };
+        auto text = [&](int c) {
+            return m.format_pattern_row_channel_command(e.pattern, e.row, e.channel, c);
+        };
+        auto value = [&](int c) {
+            const int v = m.get_pattern_row_channel_command(e.pattern, e.row, e.channel, c);
+            return std::to_string(v);
+        };
         const std::string got = text(M::command_note) + " " + value(M::command_instrument) + " " +
                                 text(M::command_volumeffect) + value(M::command_volume) + " " +
                                 text(M::command_effect) + value(M::command_parameter);
@@ -142,7 +151,8 @@ TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
         {"restart past the orders", [](xm::Module& m) { m.restartPosition = 3; }},
         {"speed 0", [](xm::Module& m) { m.defaultSpeed = 0; }},
         {"tempo 31", [](xm::Module& m) { m.defaultTempo = 31; }},
-        {"a pattern of 257 rows", [](xm::Module& m) { m.patterns[1] = xm::Pattern(257, Channels); }},
+        {"a pattern of 257 rows",
+         [](xm::Module& m) { m.patterns[1] = xm::Pattern(257, Channels); }},
         {"cells not rows times channels", [](xm::Module& m) { m.patterns[1].cells.pop_back(); }},
         {"note 98", [](xm::Module& m) { m.patterns[0].cells[0].note = 98; }},
         {"a missing instrument", [](xm::Module& m) { m.patterns[0].cells[0].instrument = 2; }},
@@ -157,7 +167,8 @@ TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
          }},
         {"envelope ticks not rising",
          [](xm::Module& m) { m.instruments[0].volumeEnvelope.points[2].tick = 4; }},
-        {"sustain past the envelope", [](xm::Module& m) { m.instruments[0].volumeEnvelope.sustainPoint = 3; }},
+        {"sustain past the envelope",
+         [](xm::Module& m) { m.instruments[0].volumeEnvelope.sustainPoint = 3; }},
         {"fadeout 0x1000", [](xm::Module& m) { m.instruments[0].fadeout = 0x1000; }},
         {"129 instruments",
          [](xm::Module& m) { m.instruments.resize(129, m.instruments[0]); }},

@@ -362,11 +362,20 @@ std::vector<StreamCase> streamCases() {
 
 } // namespace
 
+// Each case is decoded in 1-byte reads, in one large read, and with bytes
+// after the stream (as a zlib trailer or the next archive member follows it),
+// which keeps the decoder on its fast path up to the last symbol.
 TEST(InflaterStreams, HandMadeCases) {
     for (const StreamCase& c : streamCases()) {
         SCOPED_TRACE(c.name);
-        for (int chunk : {1, 4096}) {
-            MemoryDataSource source(c.stream.data(), int(c.stream.size()), false);
+        for (int variant = 0; variant < 3; variant++) {
+            const int chunk = variant == 0 ? 1 : 4096;
+            std::vector<uint8_t> stream = c.stream;
+            if (variant == 2) {
+                if (c.error == "Out of data") continue;
+                stream.resize(stream.size() + 16, 0);
+            }
+            MemoryDataSource source(stream.data(), int(stream.size()), false);
             std::string out;
             try {
                 DataInflater inflater(source, c.zlib);

@@ -86,10 +86,12 @@ void writeTree(const TempDir& dir) {
 TEST(ZipRealArchives, WrittenByZip) {
     TempDir dir;
     writeTree(dir);
-    for (const char* level : {"-1", "-6", "-9"}) {
-        SCOPED_TRACE(level);
-        std::string archive = dir.file(std::string("zip") + level + ".zip");
-        std::string command = "cd '" + dir.file("tree") + "' && zip -q -r -X " + level + " '" + archive + "' .";
+    // Without -X zip adds extra fields (time stamps, owners) to every local
+    // header; with it there are none.
+    for (const char* options : {"-1", "-6 -X", "-9"}) {
+        SCOPED_TRACE(options);
+        std::string archive = dir.file(std::string("zip") + options + ".zip");
+        std::string command = "cd '" + dir.file("tree") + "' && zip -q -r " + options + " '" + archive + "' .";
         ASSERT_EQ(std::system(command.c_str()), 0);
         expectSameAsUnzip(archive);
     }
@@ -245,9 +247,10 @@ TEST(ZipArchive, DamagedArchives) {
     }
     {
         // A compressed size past what an int offset holds must not turn into
-        // a step backwards (which would walk the same header for ever).
+        // a step backwards: 2^32 - 31 would lead back from the end of the
+        // first header and name to the header itself, for ever.
         std::vector<uint8_t> bytes = archive;
-        bytes[18] = 0xF0;
+        bytes[18] = 0xE1;
         bytes[19] = bytes[20] = bytes[21] = 0xFF;
         cases.push_back({"huge compressed size", bytes});
     }

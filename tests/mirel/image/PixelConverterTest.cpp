@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -279,5 +280,54 @@ TEST(PixelConverterTest, RowBufferOfAnySizeGivesTheSameResult) {
         converter.convert(&result, 8, 3, source.data(), 8, 3);
         EXPECT_EQ(std::vector<uint8_t>(result, result + expected.size()), expected) << reserve;
         delete[] result;
+    }
+}
+
+// The resampler against the plain formulas in doubles, on noise, in both
+// modes and the mixed case (one axis enlarged, the other reduced: box mode).
+TEST(PixelConverterTest, ResamplingMatchesTheFormulasInDoubles) {
+    struct Case {
+        int sw, sh, w, h;
+    } cases[] = {{37, 23, 11, 7}, {5, 9, 16, 3}, {6, 4, 17, 9}, {64, 64, 32, 32}, {3, 1, 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " to " + std::to_string(c.w) + "x" +
+                     std::to_string(c.h));
+        std::vector<uint32_t> source(static_cast<size_t>(c.sw) * c.sh);
+        uint32_t noise = 99;
+        for (auto& p : source) {
+            noise = noise * 1664525u + 1013904223u;
+            p = noise;
+        }
+        std::vector<uint8_t> result = convertBlock(1, 1, words(source), c.sw, c.sh, c.w, c.h);
+        double xr = c.w < 2 ? c.sw - 1 : double(c.sw - 1) / (c.w - 1);
+        double yr = c.h < 2 ? c.sh - 1 : double(c.sh - 1) / (c.h - 1);
+        bool box = xr >= 1.0 || yr >= 1.0;
+        auto channel = [&](int x, int y, int shift) { return double((source[y * c.sw + x] >> shift) & 0xFF); };
+        int mismatches = 0;
+        for (int y = 0; y < c.h; y++) {
+            for (int x = 0; x < c.w; x++) {
+                double fx = x * xr, fy = y * yr;
+                int x0 = int(fx), y0 = int(fy);
+                int x1 = std::min(x0 + 1, c.sw - 1), y1 = std::min(y0 + 1, c.sh - 1);
+                uint32_t expected = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    double v;
+                    if (box) {
+                        double sum = 0;
+                        for (int sy = y0; sy <= y1; sy++)
+                            for (int sx = x0; sx <= x1; sx++) sum += channel(sx, sy, shift);
+                        v = sum * (1.0 / ((x1 - x0 + 1) * (y1 - y0 + 1)));
+                    } else {
+                        double tx = fx - x0, ty = fy - y0;
+                        double top = channel(x0, y0, shift) * (1 - tx) + channel(x1, y0, shift) * tx;
+                        double bottom = channel(x0, y1, shift) * (1 - tx) + channel(x1, y1, shift) * tx;
+                        v = top * (1 - ty) + bottom * ty;
+                    }
+                    expected |= (static_cast<uint32_t>(static_cast<int64_t>(v)) & 0xFF) << shift;
+                }
+                if (wordAt(result, y * c.w + x) != expected) mismatches++;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
     }
 }

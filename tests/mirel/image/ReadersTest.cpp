@@ -139,9 +139,11 @@ Bytes operator+(Bytes a, const Bytes& b) {
 // ---- ImageMagick ----
 
 // The picture as ImageMagick itself decodes it, as bytes R, G, B, A.
+// ImageMagick keeps a TGA's rows in file order and only records the origin
+// corner; -auto-orient applies it, giving the picture top row first.
 Bytes magickRgba(const std::string& path) {
     std::string raw = path + ".rgba";
-    if (!convert(path + "[0] -depth 8 rgba:" + raw)) return {};
+    if (!convert(path + "[0] -auto-orient -depth 8 rgba:" + raw)) return {};
     return readFile(raw);
 }
 
@@ -159,6 +161,7 @@ TEST(ReadersTest, ImageMagickFilesDecodeAsImageMagickDecodesThem) {
         {"interlaced.gif", picture + " -interlace GIF"},
         {"extensions.gif", picture + " -comment frimble -loop 0 -set delay 20"},
         {"tall.gif", "-size 7x70 gradient:yellow-green -swirl 200"},
+        {"animated.gif", "-size 29x19 gradient:red-blue gradient:green-yellow -set delay 10 -loop 0"},
         {"palette.pcx", picture + " -colors 200 -type palette"},
         {"even.pcx", "-size 30x9 gradient:yellow-blue -swirl 90 -colors 50 -type palette"},
         {"rgb.tga", picture},

@@ -15,6 +15,7 @@
 #include "mirel/image/PixelConverter.h"
 #include "tesk/gl/GLDevice.h"
 #include "tesk/gl/GLTexture.h"
+#include "tests/mesh/DisplayKeeper.h"
 #include "tests/tesk/support/XServer.h"
 
 namespace {
@@ -34,6 +35,7 @@ protected:
             failure = "no display: " + why;
             return;
         }
+        keeper = new DisplayKeeper;
         device = new LimitedDevice;
         device->set_title("texture test");
         Tesk::Status status = device->mode(64, 64, false, 24);
@@ -44,7 +46,9 @@ protected:
     static void TearDownTestSuite() {
         if (device) device->close();
         delete device;
+        delete keeper;
         delete display;
+        keeper = nullptr;
         device = nullptr;
         display = nullptr;
     }
@@ -104,12 +108,14 @@ protected:
     }
 
     static tesk_test::SharedDisplay* display;
+    static DisplayKeeper* keeper;
     static LimitedDevice* device;
     static std::string failure;
     static int real_max;
 };
 
 tesk_test::SharedDisplay* TextureTest::display = nullptr;
+DisplayKeeper* TextureTest::keeper = nullptr;
 LimitedDevice* TextureTest::device = nullptr;
 std::string TextureTest::failure;
 int TextureTest::real_max = 0;
