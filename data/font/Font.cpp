@@ -3,7 +3,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "data/GeneratorError.h"
 #include "data/font/GlyphWidths.h"

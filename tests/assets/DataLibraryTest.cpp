@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -199,4 +200,61 @@ TEST_F(DataLibraryTest, SecondOpenAndClose) {
     // A member handed out before close still reads, and cached images stay.
     EXPECT_EQ(readExactly(*source, size), mixedCorpus(30000, 21));
     EXPECT_EQ(library.getImage("texture/frosty.png", true), image);
+}
+
+// The game's own data.zip, as the build writes it: every member reads back as
+// unzip gives it, and every texture decodes to the pixels libpng gives.
+TEST(DataLibraryGameArchive, EveryMemberAndTexture) {
+    const std::string archive = std::string(FRIMBLE_BUILD_DIR) + "/data.zip";
+    if (testarchive::readFile(archive).empty()) GTEST_SKIP() << "no " << archive << " in this build";
+
+    bool ok = false;
+    std::vector<uint8_t> listing = testarchive::commandOutput("unzip -Z1 '" + archive + "'", &ok);
+    ASSERT_TRUE(ok);
+    std::vector<std::string> names;
+    std::string line;
+    for (uint8_t c : listing) {
+        if (c == '\n') {
+            names.push_back(line);
+            line.clear();
+        } else {
+            line += char(c);
+        }
+    }
+    ASSERT_GE(names.size(), 16u);
+
+    DataLibrary library;
+    library.open(archive.c_str());
+    int textures = 0;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> expected = testarchive::commandOutput("unzip -p '" + archive + "' '" + name + "'", &ok);
+        ASSERT_TRUE(ok);
+        int size = -1;
+        std::unique_ptr<mirel::DataSource> member(library.get(name.c_str(), &size));
+        ASSERT_EQ(size, int(expected.size()));
+        EXPECT_EQ(readExactly(*member, size), expected);
+        member.reset();
+
+        if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) continue;
+        png_image reference{};
+        reference.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_memory(&reference, expected.data(), expected.size()));
+        reference.format = PNG_FORMAT_RGBA;
+        std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(reference));
+        ASSERT_TRUE(png_image_finish_read(&reference, nullptr, rgba.data(), 0, nullptr));
+
+        std::unique_ptr<mirel::Image> image(library.getImage(name.c_str(), false));
+        int width = 0, height = 0;
+        image->getInfo(&width, &height, nullptr, nullptr);
+        EXPECT_EQ(width, int(reference.width));
+        EXPECT_EQ(height, int(reference.height));
+        uint8_t* pixels = nullptr;
+        int pixelSize = 0;
+        image->getData(&pixels, &pixelSize, nullptr, nullptr);
+        ASSERT_EQ(pixelSize, int(rgba.size()));
+        EXPECT_TRUE(std::equal(rgba.begin(), rgba.end(), pixels));
+        textures++;
+    }
+    EXPECT_GE(textures, 7);
 }

@@ -236,3 +236,26 @@ TEST(Ms3dLoad, AHugeCountInAShortFileAllocatesOnlyWhatArrives) {
     EXPECT_LE(source.largest, 8192);
     free_ms3d(model);
 }
+
+TEST(Ms3dLoad, ACorruptByteAnywhereGivesAUsableMeshOrAnEmptyOne) {
+    FixtureModel m = full_model();
+    std::vector<uint8_t> whole = m.bytes();
+    for (size_t at = 0; at < whole.size(); at++) {
+        for (uint8_t value : {uint8_t(0x00), uint8_t(0x07), uint8_t(0xff)}) {
+            SCOPED_TRACE(testing::Message() << "byte " << at << " = " << int(value));
+            std::vector<uint8_t> bytes = whole;
+            bytes[at] = value;
+            mirel::MemoryDataSource source(bytes.data(), static_cast<int>(bytes.size()), false);
+            Mesh mesh;
+            testing::internal::CaptureStdout();
+            mesh.load(source);
+            std::string printed = testing::internal::GetCapturedStdout();
+            if (mesh.triangle_count() == 0) continue;
+            EXPECT_EQ(printed, "");
+            for (int t = 0; t < mesh.triangle_count(); t++) {
+                for (int c = 0; c < 3; c++) ASSERT_LT(mesh.triangles()[t].vertex[c], mesh.vertex_count());
+            }
+            for (int e = 0; e < mesh.edge_count(); e++) ASSERT_NE(mesh.edges()[e].second, nullptr);
+        }
+    }
+}

@@ -122,22 +122,27 @@ TEST(KeyboardTune, HasSectionsAtSpeedThreeAndAnotherSpeed) {
 
 // The keyboard jumps to a phrase start from wherever the tune is. There the
 // tune must set its own speed and start every part afresh, since notes held
-// over a jump stay silent.
+// over a jump stay silent. Each jump comes from an order running at the other
+// speed, so a speed merely carried over from before would show.
 TEST(KeyboardTune, EachPhraseStartSetsItsSpeedAndSounds) {
     const LoadedModule loaded = load_module(keyboard_tune_xm());
     openmpt::module& m = *loaded.module;
     const std::map<int, int> speeds = speeds_by_order(m);
-    int from = 38; // a speed-3 section in the middle of a phrase...
     for (int start : PhraseStarts) {
         ASSERT_TRUE(speeds.count(start)) << start;
-        m.set_position_order_row(from + 3, 5);
-        measure(m, 1.0);
+        const int expected = speeds.at(start);
+        int from = -1;
+        for (const auto& [order, speed] : speeds)
+            if (speed != expected) from = order;
+        ASSERT_GE(from, 0) << "no order at another speed than " << expected;
+        m.set_position_order_row(from, 5);
+        measure(m, 0.5);
+        ASSERT_NE(expected, m.get_current_speed());
         m.set_position_order_row(start, 0);
         const Levels first = measure(m, 0.5, 0.25);
         EXPECT_EQ(start, m.get_current_order());
-        EXPECT_EQ(speeds.at(start), m.get_current_speed()) << "phrase at order " << start;
+        EXPECT_EQ(expected, m.get_current_speed()) << "phrase at order " << start;
         EXPECT_GT(first.quietest, SilenceRms) << "phrase at order " << start;
-        from = start; // ...then from the phrase before
     }
 }
 
