@@ -47,11 +47,11 @@ MeshBuilder build_snowman() {
     MeshBuilder mesh;
     const Vec3 body_centre{0, kBodyY, 0}, head_centre{0, kHeadY, 0};
 
-    const MeshBuilder body = make_sphere(kBodyRadius, 18, 28, [](double along, double around, int) {
+    const MeshBuilder body = make_sphere(kBodyRadius, 22, 32, [](double along, double around, int) {
         return kBodySnow.at(around, along, kAtlasSize, kAtlasSize);
     });
     mesh.append(body, facing_front(body_centre));
-    const MeshBuilder head = make_sphere(kHeadRadius, 14, 24, [](double along, double around, int) {
+    const MeshBuilder head = make_sphere(kHeadRadius, 16, 28, [](double along, double around, int) {
         return kHeadSnow.at(around, along, kAtlasSize, kAtlasSize);
     });
     mesh.append(head, facing_front(head_centre));
