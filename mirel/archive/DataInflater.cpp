@@ -31,7 +31,7 @@ constexpr int MaxMatchLength = 258;
 // Room the fast loop wants in the output: one whole match plus the 8-byte
 // overshoot of its word copies.
 constexpr int FastOutputMargin = MaxMatchLength + 16;
-constexpr int FastInputMargin = 8; // bytes one unaligned 64-bit load reads
+constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
 
 const char* const OutOfData = "Out of data";
 
@@ -438,6 +438,30 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         count |= 56;
 
         uint32_t entry = literals[bits & literalMask];
+        if (entry & KindLiteral) {
+            // Runs of literals: up to three codes of at most 11 bits (root
+            // entries) fit in the bits held, then the next code is looked up
+            // with what is left and the buffer refilled behind it.
+            bits >>= entry & 0xFF;
+            count -= entry & 0xFF;
+            *out++ = static_cast<uint8_t>(entry >> 16);
+            entry = literals[bits & literalMask];
+            if (entry & KindLiteral) {
+                bits >>= entry & 0xFF;
+                count -= entry & 0xFF;
+                *out++ = static_cast<uint8_t>(entry >> 16);
+                entry = literals[bits & literalMask];
+                if (entry & KindLiteral) {
+                    bits >>= entry & 0xFF;
+                    count -= entry & 0xFF;
+                    *out++ = static_cast<uint8_t>(entry >> 16);
+                    continue;
+                }
+            }
+            bits |= load64(in) << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+        }
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
             count -= LiteralRootBits;
@@ -446,13 +470,6 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         bits >>= entry & 0xFF;
         count -= entry & 0xFF;
         if (entry & KindLiteral) {
-            *out++ = static_cast<uint8_t>(entry >> 16);
-            // A second literal often follows, and its code fits in the bits
-            // still held (at least 56 - 15).
-            entry = literals[bits & literalMask];
-            if ((entry & (KindLiteral | KindSubTable)) != KindLiteral) continue;
-            bits >>= entry & 0xFF;
-            count -= entry & 0xFF;
             *out++ = static_cast<uint8_t>(entry >> 16);
             continue;
         }
