@@ -63,6 +63,9 @@ MeshBuilder make_prism(const std::vector<ProfilePoint>& outline_xy, double z0, d
 struct AtlasRect {
     double x0, y0, x1, y1; // pixels
     Uv at(double u, double v, double atlas_w, double atlas_h) const;
+    constexpr AtlasRect inset(double gx, double gy) const {
+        return AtlasRect{x0 + gx, y0 + gy, x1 - gx, y1 - gy};
+    }
 };
 
 } // namespace datagen

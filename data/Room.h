@@ -25,12 +25,29 @@ constexpr int kCorniceRow = 8;
 
 constexpr int kAtlasSize = 512;
 
-constexpr AtlasRect kFloor{0, 0, 256, 256};
-constexpr AtlasRect kWallpaper{256, 0, 384, 128};
-constexpr AtlasRect kCeiling{384, 0, 512, 64};
-constexpr AtlasRect kCornice{384, 64, 512, 96};
-constexpr AtlasRect kSkirting{384, 96, 512, 128};
-constexpr AtlasRect kFrieze{256, 128, 384, 224};
+// Repeating tiles sit inside a gutter that continues their pattern, so the
+// smaller mipmap levels do not mix the neighbouring tiles into their edges.
+// The areas are what gets painted, the tiles (inset) what the mesh maps.
+struct TileArea {
+    AtlasRect area;
+    double gutter_x, gutter_y;
+    bool wraps_y; // repeats vertically too (else the edge rows are stretched)
+    constexpr AtlasRect tile() const { return area.inset(gutter_x, gutter_y); }
+};
+
+constexpr TileArea kFloorArea{{0, 0, 256, 256}, 8, 8, true};
+constexpr TileArea kWallpaperArea{{256, 0, 384, 128}, 8, 8, true};
+constexpr TileArea kCeilingArea{{384, 0, 512, 64}, 4, 4, true};
+constexpr TileArea kCorniceArea{{384, 64, 512, 96}, 4, 2, false};
+constexpr TileArea kSkirtingArea{{384, 96, 512, 128}, 4, 2, false};
+constexpr TileArea kFriezeArea{{256, 128, 384, 224}, 8, 4, false};
+
+constexpr AtlasRect kFloor = kFloorArea.tile();
+constexpr AtlasRect kWallpaper = kWallpaperArea.tile();
+constexpr AtlasRect kCeiling = kCeilingArea.tile();
+constexpr AtlasRect kCornice = kCorniceArea.tile();
+constexpr AtlasRect kSkirting = kSkirtingArea.tile();
+constexpr AtlasRect kFrieze = kFriezeArea.tile();
 constexpr AtlasRect kClock{384, 128, 512, 256};
 constexpr AtlasRect kWindow{0, 256, 256, 432};
 constexpr AtlasRect kPictureHills{256, 256, 384, 384};

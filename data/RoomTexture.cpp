@@ -479,18 +479,69 @@ void paint_banner(Canvas& c, int x0, int y0) {
     c.paste(b, x0, y0);
 }
 
+// Puts a tile painted at its own size into its atlas area: scaled into the
+// inner rectangle, the gutter filled with the pattern's continuation.
+void place_tile(Canvas& c, const Canvas& tile, const TileArea& t) {
+    const int ax = int(t.area.x0), ay = int(t.area.y0);
+    const int aw = int(t.area.x1 - t.area.x0), ah = int(t.area.y1 - t.area.y0);
+    const float iw = float(aw - 2 * t.gutter_x), ih = float(ah - 2 * t.gutter_y);
+    const int tw = tile.width(), th = tile.height();
+    auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+    for (int y = 0; y < ah; ++y) {
+        float ty = (y + 0.5f - float(t.gutter_y)) / ih * th - 0.5f;
+        if (!t.wraps_y)
+            ty = ty < 0 ? 0 : ty > th - 1 ? float(th - 1) : ty;
+        const int y0 = int(std::floor(ty));
+        const float fy = ty - float(y0);
+        for (int x = 0; x < aw; ++x) {
+            const float tx = (x + 0.5f - float(t.gutter_x)) / iw * tw - 0.5f;
+            const int x0 = int(std::floor(tx));
+            const float fx = tx - float(x0);
+            const int xa = wrap(x0, tw), xb = wrap(x0 + 1, tw);
+            const int ya = wrap(y0, th), yb = t.wraps_y ? wrap(y0 + 1, th) : std::min(y0 + 1, th - 1);
+            const Rgb top = mix(tile.get(xa, ya), tile.get(xb, ya), fx);
+            const Rgb bottom = mix(tile.get(xa, yb), tile.get(xb, yb), fx);
+            c.set(ax + x, ay + y, mix(top, bottom, fy));
+        }
+    }
+}
+
 } // namespace
 
 RgbaImage paint_room() {
     Canvas c(kAtlasSize, kAtlasSize, rgb(128, 128, 128));
-    paint_floor(c, int(kFloor.x0), int(kFloor.y0));
-    paint_wallpaper(c, int(kWallpaper.x0), int(kWallpaper.y0), 128, 128);
-    paint_ceiling(c, int(kCeiling.x0), int(kCeiling.y0), 128, 64);
-    const float cornice[] = {0.70f, 0.86f, 1.0f, 0.95f, 0.80f, 0.92f, 1.0f, 0.75f};
-    paint_moulding(c, int(kCornice.x0), int(kCornice.y0), 128, 32, cornice, 8, false);
-    const float skirting[] = {0.78f, 1.0f, 0.9f, 0.96f, 0.96f, 0.96f, 0.94f, 0.86f};
-    paint_moulding(c, int(kSkirting.x0), int(kSkirting.y0), 128, 32, skirting, 8, true);
-    paint_frieze(c, int(kFrieze.x0), int(kFrieze.y0));
+    {
+        Canvas tile(256, 256);
+        paint_floor(tile, 0, 0);
+        place_tile(c, tile, kFloorArea);
+    }
+    {
+        Canvas tile(128, 128);
+        paint_wallpaper(tile, 0, 0, 128, 128);
+        place_tile(c, tile, kWallpaperArea);
+    }
+    {
+        Canvas tile(128, 64);
+        paint_ceiling(tile, 0, 0, 128, 64);
+        place_tile(c, tile, kCeilingArea);
+    }
+    {
+        Canvas tile(128, 32);
+        const float cornice[] = {0.70f, 0.86f, 1.0f, 0.95f, 0.80f, 0.92f, 1.0f, 0.75f};
+        paint_moulding(tile, 0, 0, 128, 32, cornice, 8, false);
+        place_tile(c, tile, kCorniceArea);
+    }
+    {
+        Canvas tile(128, 32);
+        const float skirting[] = {0.78f, 1.0f, 0.9f, 0.96f, 0.96f, 0.96f, 0.94f, 0.86f};
+        paint_moulding(tile, 0, 0, 128, 32, skirting, 8, true);
+        place_tile(c, tile, kSkirtingArea);
+    }
+    {
+        Canvas tile(128, 96);
+        paint_frieze(tile, 0, 0);
+        place_tile(c, tile, kFriezeArea);
+    }
     paint_clock(c, int(kClock.x0), int(kClock.y0));
     paint_window(c, int(kWindow.x0), int(kWindow.y0));
     paint_picture_hills(c, int(kPictureHills.x0), int(kPictureHills.y0));

@@ -39,6 +39,8 @@ public:
 
 protected:
     Texture() = default;
+    // The size of a level: the level-0 size shifted down, never below 1.
+    static int level_size(int size, int level);
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 

@@ -357,6 +357,30 @@ std::vector<StreamCase> streamCases() {
         block.literal('a');
         cases.push_back({"input ends inside a block", w.take(), false, "", outOfData, false});
     }
+    {
+        // Two 11-bit literals, then the widest reference there is: a 15-bit
+        // length code with 5 extra bits and a 15-bit distance code with 13.
+        // The bits held after the literals do not cover it.
+        std::vector<int> lit = lengthsFor(286, {{'a', 11}, {'b', 11}, {256, 2}, {284, 15}, {285, 2}});
+        std::vector<int> dist = lengthsFor(30, {{0, 1}, {29, 15}});
+        BitWriter w;
+        DynamicBlock block(w, true, lit, dist);
+        block.allLengths();
+        block.literal('a');
+        for (int i = 0; i < 128; i++) {
+            block.literal(285); // 258 bytes, distance 1
+            block.distance(0);
+        }
+        block.literal('a');
+        block.literal('b');
+        block.literal(284); // 227 + 31 bytes, distance 24577 + 8191
+        w.bits(31, 5);
+        block.distance(29);
+        w.bits(8191, 13);
+        block.literal(256);
+        std::string expected = std::string(1 + 128 * 258 + 1, 'a') + "b" + std::string(258, 'a');
+        cases.push_back({"longest codes after literals", w.take(), false, expected, "", false});
+    }
     return cases;
 }
 
