@@ -3,6 +3,7 @@
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"
 #include "data/RgbaImage.h"
+#include "data/TileAtlas.h"
 
 namespace datagen {
 
@@ -25,16 +26,7 @@ constexpr int kCorniceRow = 8;
 
 constexpr int kAtlasSize = 512;
 
-// Repeating tiles sit inside a gutter that continues their pattern, so the
-// smaller mipmap levels do not mix the neighbouring tiles into their edges.
-// The areas are what gets painted, the tiles (inset) what the mesh maps.
-struct TileArea {
-    AtlasRect area;
-    double gutter_x, gutter_y;
-    bool wraps_y; // repeats vertically too (else the edge rows are stretched)
-    constexpr AtlasRect tile() const { return area.inset(gutter_x, gutter_y); }
-};
-
+// Repeating tiles sit inside gutters (see TileAtlas.h).
 constexpr TileArea kFloorArea{{0, 0, 256, 256}, 8, 8, true};
 constexpr TileArea kWallpaperArea{{256, 0, 384, 128}, 8, 8, true};
 constexpr TileArea kCeilingArea{{384, 0, 512, 64}, 4, 4, true};

@@ -33,6 +33,9 @@ constexpr float CameraDistance = 3.2f;
 constexpr float LightDistance = 6.0f;
 constexpr float FloorHalfSize = 8.0f;
 constexpr int FloorTiles = 48; // per side; lighting is per vertex
+// Below the model's base by this much of its radius, so faces lying on y = 0
+// (the room's floor, the ramps' undersides) do not fight it for depth.
+constexpr float FloorDrop = 0.004f;
 const float FloorColour[3] = {0.85f, 0.85f, 0.8f};
 
 constexpr float MaxElevation = 1.45f; // radians, just short of straight up
@@ -114,15 +117,16 @@ void ViewerScene::draw_floor() const {
     glColor3fv(FloorColour);
     float h = FloorHalfSize * m_radius;
     float step = 2 * h / FloorTiles;
+    float y = -FloorDrop * m_radius;
     glNormal3f(0, 1, 0);
     glBegin(GL_QUADS);
     for (int i = 0; i < FloorTiles; i++) {
         for (int j = 0; j < FloorTiles; j++) {
             float x0 = -h + i * step, z0 = -h + j * step;
-            glVertex3f(x0, 0, z0);
-            glVertex3f(x0, 0, z0 + step);
-            glVertex3f(x0 + step, 0, z0 + step);
-            glVertex3f(x0 + step, 0, z0);
+            glVertex3f(x0, y, z0);
+            glVertex3f(x0, y, z0 + step);
+            glVertex3f(x0 + step, y, z0 + step);
+            glVertex3f(x0 + step, y, z0);
         }
     }
     glEnd();

@@ -397,7 +397,7 @@ TEST(InflaterStreams, HandMadeCases) {
             std::vector<uint8_t> stream = c.stream;
             if (variant == 2) {
                 if (c.error == "Out of data") continue;
-                stream.resize(stream.size() + 16, 0);
+                stream.resize(stream.size() + 32, 0);
             }
             MemoryDataSource source(stream.data(), int(stream.size()), false);
             std::string out;
