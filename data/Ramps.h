@@ -3,6 +3,7 @@
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"
 #include "data/RgbaImage.h"
+#include "data/TileAtlas.h"
 
 namespace datagen {
 
@@ -28,12 +29,20 @@ constexpr Board kBoards[4] = {
 };
 
 constexpr int kAtlasSize = 512;
-constexpr AtlasRect kRampTop{0, 0, 256, 256};      // a 10 x 10 cell of the driving side
-constexpr AtlasRect kShelfTop{256, 0, 512, 256};   // a 10 x 12 cell of a shelf board
-constexpr AtlasRect kRampEdge{0, 256, 256, 320};   // a 10 x 2 cell of a board edge
-constexpr AtlasRect kShelfEdge{256, 256, 512, 320};
-constexpr AtlasRect kRampUnder{0, 320, 256, 512};
-constexpr AtlasRect kShelfUnder{256, 320, 512, 512};
+// Each cell of a board shows one tile; the tiles sit in gutters (TileAtlas.h).
+constexpr TileArea kRampTopArea{{0, 0, 256, 256}, 8, 8, true};    // 10 x 10 of driving side
+constexpr TileArea kShelfTopArea{{256, 0, 512, 256}, 8, 8, true}; // about 10 x 12 of shelf
+constexpr TileArea kRampEdgeArea{{0, 256, 256, 320}, 8, 2, false}; // 10 x 2 of an edge
+constexpr TileArea kShelfEdgeArea{{256, 256, 512, 320}, 8, 2, false};
+constexpr TileArea kRampUnderArea{{0, 320, 256, 512}, 8, 8, true};
+constexpr TileArea kShelfUnderArea{{256, 320, 512, 512}, 8, 8, true};
+
+constexpr AtlasRect kRampTop = kRampTopArea.tile();
+constexpr AtlasRect kShelfTop = kShelfTopArea.tile();
+constexpr AtlasRect kRampEdge = kRampEdgeArea.tile();
+constexpr AtlasRect kShelfEdge = kShelfEdgeArea.tile();
+constexpr AtlasRect kRampUnder = kRampUnderArea.tile();
+constexpr AtlasRect kShelfUnder = kShelfUnderArea.tile();
 
 } // namespace ramps
 

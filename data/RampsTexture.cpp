@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include "data/Canvas.h"
 #include "data/Ramps.h"
@@ -95,17 +96,28 @@ void paint_edge(Canvas& c, const AtlasRect& r, Rgb paint) {
         }
 }
 
+// Paints a tile at the full size of its area, then fits it into the area's gutter.
+void paint_tile(Canvas& atlas, const TileArea& t, const std::function<void(Canvas&, const AtlasRect&)>& paint) {
+    const int w = int(t.area.x1 - t.area.x0), h = int(t.area.y1 - t.area.y0);
+    Canvas tile(w, h);
+    paint(tile, AtlasRect{0, 0, double(w), double(h)});
+    place_tile(atlas, tile, t);
+}
+
 } // namespace
 
 RgbaImage paint_ramps() {
     Canvas c(kAtlasSize, kAtlasSize);
-    paint_painted_boards(c, kRampTop, 4, rgb(40, 104, 190), 11u);
-    paint_chevrons(c, kRampTop);
-    paint_shelf(c, kShelfTop, 1.0f, 21u);
-    paint_edge(c, kRampEdge, rgb(200, 40, 40));
-    paint_edge(c, kShelfEdge, rgb(176, 120, 66));
-    paint_painted_boards(c, kRampUnder, 4, rgb(30, 70, 130), 31u);
-    paint_shelf(c, kShelfUnder, 0.72f, 41u);
+    paint_tile(c, kRampTopArea, [](Canvas& t, const AtlasRect& r) {
+        paint_painted_boards(t, r, 4, rgb(40, 104, 190), 11u);
+        paint_chevrons(t, r);
+    });
+    paint_tile(c, kShelfTopArea, [](Canvas& t, const AtlasRect& r) { paint_shelf(t, r, 1.0f, 21u); });
+    paint_tile(c, kRampEdgeArea, [](Canvas& t, const AtlasRect& r) { paint_edge(t, r, rgb(200, 40, 40)); });
+    paint_tile(c, kShelfEdgeArea, [](Canvas& t, const AtlasRect& r) { paint_edge(t, r, rgb(176, 120, 66)); });
+    paint_tile(c, kRampUnderArea,
+               [](Canvas& t, const AtlasRect& r) { paint_painted_boards(t, r, 4, rgb(30, 70, 130), 31u); });
+    paint_tile(c, kShelfUnderArea, [](Canvas& t, const AtlasRect& r) { paint_shelf(t, r, 0.72f, 41u); });
     return c.to_image();
 }
 

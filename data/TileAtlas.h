@@ -15,7 +15,6 @@ struct TileArea {
     constexpr AtlasRect tile() const { return area.inset(gutter_x, gutter_y); }
 };
 
-
 // Puts a tile painted at its own size into its atlas area: scaled into the
 // inner rectangle, the gutter filled with the pattern's continuation.
 void place_tile(Canvas& c, const Canvas& tile, const TileArea& t);

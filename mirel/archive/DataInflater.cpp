@@ -439,9 +439,10 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
 
         uint32_t entry = literals[bits & literalMask];
         if (entry & KindLiteral) {
-            // Runs of literals: up to three codes of at most 11 bits (root
-            // entries) fit in the bits held, then the next code is looked up
-            // with what is left and the buffer refilled behind it.
+            // Runs of literals: a literal code found in the root is at most
+            // 11 bits, so three fit in the bits held. A run that ends sooner
+            // leaves at least 34 bits, which may not cover a whole reference:
+            // the buffer is refilled behind the code already looked up.
             bits >>= entry & 0xFF;
             count -= entry & 0xFF;
             *out++ = static_cast<uint8_t>(entry >> 16);

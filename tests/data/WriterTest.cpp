@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "data/MeshShapes.h"
 #include "data/Ms3dWriter.h"
 #include "data/PngWriter.h"
+#include "data/TileAtlas.h"
 #include "data/ZipWriter.h"
 #include "tests/data/Ms3dFile.h"
 #include "tests/data/PngFile.h"
@@ -246,6 +248,29 @@ TEST(ZipWriter, StoresEveryMemberDeflatedWithSizesUpFront) {
     EXPECT_EQ(datatest::inflate_member(archive, listing.local[1]), text);
     EXPECT_LT(listing.local[1].compressed, 200u);
     EXPECT_TRUE(archive == zip.build()) << "a second build gives other bytes";
+}
+
+TEST(TileAtlas, GutterContinuesThePatternAndTheInsideIsTheTile) {
+    // A 4 x 4 tile of distinct greys, placed 1:1 into an 8 x 8 area with
+    // 2-pixel gutters: the inside is the tile, the gutters its wrapped
+    // continuation (or, without vertical wrapping, its edge rows repeated).
+    Canvas tile(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            tile.set(x, y, Rgb{float(y * 4 + x) / 16.0f, 0, 0});
+    for (bool wraps_y : {true, false}) {
+        SCOPED_TRACE(wraps_y ? "wraps both ways" : "wraps across only");
+        Canvas atlas(10, 10, Rgb{1, 1, 1});
+        place_tile(atlas, tile, TileArea{{1, 1, 9, 9}, 2, 2, wraps_y});
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const int tx = (x - 2 + 4) % 4;
+                const int ty = wraps_y ? (y - 2 + 4) % 4 : std::min(std::max(y - 2, 0), 3);
+                ASSERT_FLOAT_EQ(atlas.get(1 + x, 1 + y).r, tile.get(tx, ty).r) << x << ", " << y;
+            }
+        EXPECT_EQ(atlas.get(0, 0).g, 1.0f) << "painted outside its area";
+        EXPECT_EQ(atlas.get(9, 9).g, 1.0f) << "painted outside its area";
+    }
 }
 
 TEST(DetMath, SineAndCosineAgreeWithTheLibraryEverywhere) {

@@ -361,24 +361,32 @@ std::vector<StreamCase> streamCases() {
         // Two 11-bit literals, then the widest reference there is: a 15-bit
         // length code with 5 extra bits and a 15-bit distance code with 13.
         // The bits held after the literals do not cover it.
-        std::vector<int> lit = lengthsFor(286, {{'a', 11}, {'b', 11}, {256, 2}, {284, 15}, {285, 2}});
-        std::vector<int> dist = lengthsFor(30, {{0, 1}, {29, 15}});
+        std::vector<int> lit =
+            lengthsFor(286, {{'a', 11}, {'b', 11}, {'v', 5}, {'w', 5}, {'x', 5}, {'y', 5}, {'z', 5}, {256, 2}, {284, 15}, {285, 2}});
+        std::vector<int> dist = lengthsFor(30, {{4, 1}, {29, 15}});
         BitWriter w;
         DynamicBlock block(w, true, lit, dist);
         block.allLengths();
-        block.literal('a');
+        std::string expected = "vwxyz";
+        for (char c : expected) block.literal(c);
+        auto copy = [&expected](size_t distance, size_t length) {
+            for (size_t i = 0; i < length; i++) expected += expected[expected.size() - distance];
+        };
         for (int i = 0; i < 128; i++) {
-            block.literal(285); // 258 bytes, distance 1
-            block.distance(0);
+            block.literal(285); // 258 bytes, distance 5
+            block.distance(4);
+            w.bits(0, 1);
+            copy(5, 258);
         }
         block.literal('a');
         block.literal('b');
+        expected += "ab";
         block.literal(284); // 227 + 31 bytes, distance 24577 + 8191
         w.bits(31, 5);
         block.distance(29);
         w.bits(8191, 13);
+        copy(32768, 258);
         block.literal(256);
-        std::string expected = std::string(1 + 128 * 258 + 1, 'a') + "b" + std::string(258, 'a');
         cases.push_back({"longest codes after literals", w.take(), false, expected, "", false});
     }
     return cases;
