@@ -150,16 +150,48 @@ bool roundUp(char* digits, int n) {
     return true;
 }
 
+// What '%f' and '%e' share: the sign, the digit count after the point and
+// whether a point is written.
+struct RealField {
+    bool negative;
+    double magnitude;
+    int precision;
+    bool point;
+};
+
+RealField realField(const Spec& spec, double value) {
+    RealField field;
+    field.negative = value < 0;
+    field.magnitude = field.negative ? -value : value;
+    field.precision = (spec.flags & FlagPrecision) ? static_cast<int>(spec.precision) : DefaultPrecision;
+    if (field.precision > MaxDigits) field.precision = MaxDigits;
+    field.point = field.precision > 0 || (spec.flags & FlagAlternate);
+    return field;
+}
+
+// The first precision digits after the point of value. Only a rest above one
+// half rounds up; true when that carries out of the fraction (always, with
+// no fraction digits).
+bool fractionDigits(double value, int precision, char* out) {
+    double rest = value - std::floor(value);
+    for (int k = 0; k < precision; k++) {
+        rest *= 10.0;
+        double digit = std::floor(rest);
+        out[k] = static_cast<char>('0' + static_cast<int>(digit));
+        rest -= digit;
+    }
+    if (!(rest > 0.5)) return false;
+    return precision > 0 ? roundUp(out, precision) : true;
+}
+
 void Writer::fixed(const Spec& spec, double value) {
     if (!std::isfinite(value)) {
         nonFinite(spec, value);
         return;
     }
-    bool negative = value < 0;
-    if (negative) value = -value;
-    int precision = (spec.flags & FlagPrecision) ? static_cast<int>(spec.precision) : DefaultPrecision;
-    if (precision > MaxDigits) precision = MaxDigits;
-    bool point = precision > 0 || (spec.flags & FlagAlternate);
+    RealField field = realField(spec, value);
+    value = field.magnitude;
+    int precision = field.precision;
 
     // Integer digits, least significant first, then reversed into the body
     // behind one spare place for a carry out of the top digit.
@@ -176,26 +208,13 @@ void Writer::fixed(const Spec& spec, double value) {
     for (int k = 0; k < intDigits; k++) digits[k] = reversed[intDigits - 1 - k];
 
     char fraction[MaxDigits];
-    double rest = value - std::floor(value);
-    for (int k = 0; k < precision; k++) {
-        rest *= 10.0;
-        double digit = std::floor(rest);
-        fraction[k] = static_cast<char>('0' + static_cast<int>(digit));
-        rest -= digit;
-    }
-
     char* first = digits;
-    if (rest > 0.5) {
-        bool carry = precision > 0 ? roundUp(fraction, precision) : true;
-        if (carry && roundUp(digits, intDigits)) {
-            *--first = '1';
-        }
-    }
+    if (fractionDigits(value, precision, fraction) && roundUp(digits, intDigits)) *--first = '1';
     int length = static_cast<int>(digits - first) + intDigits;
-    if (point) first[length++] = '.';
+    if (field.point) first[length++] = '.';
     std::memcpy(first + length, fraction, precision);
     length += precision;
-    numberField(spec, signOf(spec, negative), first, length);
+    numberField(spec, signOf(spec, field.negative), first, length);
 }
 
 void Writer::exponent(const Spec& spec, double value) {
@@ -203,11 +222,9 @@ void Writer::exponent(const Spec& spec, double value) {
         nonFinite(spec, value);
         return;
     }
-    bool negative = value < 0;
-    if (negative) value = -value;
-    int precision = (spec.flags & FlagPrecision) ? static_cast<int>(spec.precision) : DefaultPrecision;
-    if (precision > MaxDigits) precision = MaxDigits;
-    bool point = precision > 0 || (spec.flags & FlagAlternate);
+    RealField field = realField(spec, value);
+    value = field.magnitude;
+    int precision = field.precision;
 
     int exp = 0;
     double mantissa = 0;
@@ -226,25 +243,15 @@ void Writer::exponent(const Spec& spec, double value) {
 
     char lead = static_cast<char>('0' + static_cast<int>(std::floor(mantissa)));
     char fraction[MaxDigits];
-    double rest = mantissa - std::floor(mantissa);
-    for (int k = 0; k < precision; k++) {
-        rest *= 10.0;
-        double digit = std::floor(rest);
-        fraction[k] = static_cast<char>('0' + static_cast<int>(digit));
-        rest -= digit;
-    }
-    if (rest > 0.5) {
-        bool carry = precision > 0 ? roundUp(fraction, precision) : true;
-        if (carry && roundUp(&lead, 1)) {
-            lead = '1';
-            exp++;
-        }
+    if (fractionDigits(mantissa, precision, fraction) && roundUp(&lead, 1)) {
+        lead = '1';
+        exp++;
     }
 
     char body[1 + 1 + MaxDigits + 2 + 16];
     int length = 0;
     body[length++] = lead;
-    if (point) body[length++] = '.';
+    if (field.point) body[length++] = '.';
     std::memcpy(body + length, fraction, precision);
     length += precision;
     body[length++] = 'e';
@@ -259,7 +266,7 @@ void Writer::exponent(const Spec& spec, double value) {
     while (n < ExponentDigits) expDigits[n++] = '0';
     while (n > ExponentDigits) n--; // exponents of doubles never need more than three digits
     while (n > 0) body[length++] = expDigits[--n];
-    numberField(spec, signOf(spec, negative), body, length);
+    numberField(spec, signOf(spec, field.negative), body, length);
 }
 
 } // namespace
