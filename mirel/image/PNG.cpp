@@ -149,7 +149,10 @@ void PNG::readHeader() {
     m_sourceFormat = format;
     m_bytesPerPixel = bytes;
     m_bitsPerPixel = 8 * bytes;
-    m_rawSize = sizeOrInvalid(static_cast<int64_t>(width) * height * bytes + height);
+    // Both sides can be near 2^31: the pixel count alone is checked first, so
+    // the byte count cannot overflow on its way to being refused.
+    int64_t pixels = static_cast<int64_t>(width) * height;
+    m_rawSize = pixels > INT_MAX ? -1 : sizeOrInvalid(pixels * bytes + height);
     m_guardSize = sizeOrInvalid(static_cast<int64_t>(width) * 4);
 }
 

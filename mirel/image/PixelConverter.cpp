@@ -15,7 +15,9 @@ namespace {
 // four bytes a pixel; sizes beyond an int are refused before anything is
 // allocated.
 void checkBlockSize(int width, int height) {
-    if (width < 0 || height < 0 || static_cast<int64_t>(width) * height * 4 > INT_MAX)
+    constexpr int64_t MaxPixels = INT_MAX / 4;
+    if (width < 0 || height < 0 || width > MaxPixels || height > MaxPixels ||
+        static_cast<int64_t>(width) * height > MaxPixels)
         throw BaseError("Out of memory");
 }
 

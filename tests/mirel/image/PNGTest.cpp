@@ -157,6 +157,8 @@ TEST(PNGTest, RefusesBadFiles) {
         {"filter method 1", PngBuilder().ihdr(2, 2, 8, 2, 0, 0, 1).bytes(), "Invalid PNG image - bad header"},
         {"width beyond 2^31 - 1", PngBuilder().ihdr(0x80000000u, 2, 8, 2).bytes(),
          "Invalid PNG image - bad header"},
+        {"2^31 - 1 squared", PngBuilder().ihdr(0x7FFFFFFFu, 0x7FFFFFFFu, 8, 6).bytes(), "Out of memory reading image"},
+        {"raw size beyond 2^31 - 1", PngBuilder().ihdr(40000, 20000, 8, 6).bytes(), "Out of memory reading image"},
         {"colour type 5", PngBuilder().ihdr(2, 2, 8, 5).idat(rgbData).iend().bytes(),
          "Attempt to convert to or from nothing"},
         {"PLTE after IDAT", PngBuilder().ihdr(2, 2, 8, 3).idat(indexData).chunk("PLTE", palette(2)).iend().bytes(),

@@ -331,3 +331,24 @@ TEST(PixelConverterTest, ResamplingMatchesTheFormulasInDoubles) {
         EXPECT_EQ(mismatches, 0);
     }
 }
+
+TEST(PixelConverterTest, BlocksBeyondAnIntAreRefused) {
+    PixelConverter converter;
+    converter.setSourceFormat(1);
+    converter.setDestinationFormat(2);
+    uint8_t source[4] = {};
+    struct Case {
+        int width, height;
+    } cases[] = {{0x7FFFFFFF, 0x7FFFFFFF}, {65536, 65536}, {-1, 1}, {0x7FFFFFFF, 0}};
+    for (const Case& c : cases) {
+        uint8_t* result = nullptr;
+        std::string message = "no error";
+        try {
+            converter.convert(&result, c.width, c.height, source, 1, 1);
+        } catch (const BaseError& error) {
+            message = error.message();
+        }
+        delete[] result;
+        EXPECT_EQ(message, "Out of memory") << c.width << " x " << c.height;
+    }
+}
