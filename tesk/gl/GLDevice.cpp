@@ -83,6 +83,8 @@ Tesk::Status GLDevice::mode(int width, int height, bool fullscreen, int depth) {
         std::fprintf(stderr, "Tesk::GLDevice(%x)::mode(%d, %d, %d, %d)\n", id(this), width, height, fullscreen, depth);
     Tesk::Status status = m_window.open_display();
     if (status != Tesk::Ok) return status;
+    // X refuses a window without pixels, and its refusal would end the process.
+    if (width == 0 || height == 0) return Tesk::OutOfRange;
     if (fullscreen) {
         status = m_window.check_display_mode(width, height, depth);
         if (status != Tesk::Ok) return status;

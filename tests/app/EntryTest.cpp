@@ -83,3 +83,22 @@ TEST(Entry, NoDisplayFailsWithStatusOne) {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(o.err, "Couldn't set up rendering device: Unable to access the display\n");
 }
+
+TEST(Entry, SizesTheDisplayCannotTakeFailWithStatusOne) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display";
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"-width", "5000"}, "Couldn't set up rendering device: The display window will not fit on the screen\n"},
+        {{"-x", "0"}, "- \"0\" isn't what i'd call a number.\n"
+                      "Couldn't set up rendering device: A numeric argument was out of range\n"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = run(c.args, display);
+        EXPECT_EQ(o.status, 1) << c.args[0];
+        EXPECT_EQ(o.err, c.err);
+    }
+}

@@ -141,7 +141,8 @@ TEST_F(ScreenTest, WindowedModeKeepsTheMargin) {
     const Case cases[] = {
         {1004, 600, Tesk::WindowTooLarge}, {1003, 600, Tesk::Ok},       {600, 748, Tesk::WindowTooLarge},
         {600, 747, Tesk::Ok},              {1003, 747, Tesk::Ok},       {5000, 480, Tesk::WindowTooLarge},
-        {-1, 480, Tesk::WindowTooLarge},   {640, -480, Tesk::WindowTooLarge}, {0, 0, Tesk::Ok},
+        {-1, 480, Tesk::WindowTooLarge},   {640, -480, Tesk::WindowTooLarge}, {0, 0, Tesk::OutOfRange},
+        {0, 480, Tesk::OutOfRange},        {640, 0, Tesk::OutOfRange},
     };
     for (const Case& c : cases) {
         GLTesk::GLDevice device;
