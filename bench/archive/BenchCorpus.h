@@ -61,14 +61,12 @@ inline std::vector<uint8_t> mixedCorpus(size_t size) {
         std::string e = p.extension().string();
         return e == ".h" || e == ".hpp" || e.empty();
     });
-    const size_t textEnd = out.size();
     appendFiles(out, {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}, third, [](const std::filesystem::path& p) {
         return p.extension().string() != ".a";
     });
     // Whatever the machine lacks is made up with more picture.
     appendPicture(out, size - out.size());
     out.resize(size, 0);
-    (void)textEnd;
     return out;
 }
 

@@ -4,13 +4,18 @@
 //   build/bench/archive/bench_inflate
 //
 // Each case reports MB/s of output (bytes_per_second); the ratio per level is
-// ours / zlib for the same level and read size.
+// ours / zlib for the same level and read size. With libdeflate installed its
+// whole-buffer decoder runs too, for the speed to aim for.
 #include <cstring>
 #include <map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>
+
+#if FRIMBLE_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include "bench/archive/BenchCorpus.h"
 #include "mirel/archive/DataInflater.h"
@@ -92,9 +97,28 @@ void BM_Inflate_Zlib(benchmark::State& state) {
     state.counters["ratio"] = double(CorpusSize) / double(in.size());
 }
 
+#if FRIMBLE_HAVE_LIBDEFLATE
+// libdeflate decodes whole buffers only: the read size does not apply.
+void BM_Inflate_Libdeflate(benchmark::State& state) {
+    const std::vector<uint8_t>& in = stream(int(state.range(0)));
+    std::vector<uint8_t> out(CorpusSize);
+    libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        size_t have = 0;
+        if (libdeflate_deflate_decompress(d, in.data(), in.size(), out.data(), out.size(), &have) != LIBDEFLATE_SUCCESS ||
+            have != out.size())
+            state.SkipWithError("libdeflate failed");
+        benchmark::DoNotOptimize(out.data());
+    }
+    libdeflate_free_decompressor(d);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(CorpusSize));
+    state.counters["ratio"] = double(CorpusSize) / double(in.size());
+}
+#endif
+
 void levels(benchmark::internal::Benchmark* b) {
     for (int level : {1, 6, 9})
-        for (int chunk : {0, 16384}) b->Args({level, chunk});
+        for (int chunk : {0, 16384, 65536, 4096}) b->Args({level, chunk});
     b->ArgNames({"level", "read"})->Unit(benchmark::kMillisecond);
 }
 
@@ -102,4 +126,7 @@ void levels(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Inflate_Mirel)->Apply(levels);
 BENCHMARK(BM_Inflate_Zlib)->Apply(levels);
+#if FRIMBLE_HAVE_LIBDEFLATE
+BENCHMARK(BM_Inflate_Libdeflate)->ArgNames({"level"})->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
+#endif
 BENCHMARK_MAIN();

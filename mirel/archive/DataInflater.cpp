@@ -230,10 +230,12 @@ int DataInflater::read(void* buffer, int count) {
             break;
         case HuffmanBlock:
             while (out < end && m_state == HuffmanBlock) {
-                if (end - out >= FastOutputMargin && m_inputEnd - m_inputPosition >= FastInputMargin)
+                if (m_inputEnd - m_inputPosition < FastInputMargin)
+                    out = decodeSlowPath(out, end, start);
+                else if (end - out >= FastOutputMargin)
                     out = decodeFast(out, end, start);
                 else
-                    out = decodeSlowPath(out, end, start);
+                    out = decodeCareful(out, end, start);
             }
             break;
         case BackReference:
@@ -523,6 +525,70 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
             for (int i = 0; i < length; i++) out[i] = from[i];
         }
         out += length;
+    }
+    m_inputPosition = static_cast<int>(in - m_input);
+    m_bits = bits & ((uint64_t(1) << count) - 1);
+    m_bitCount = static_cast<int>(count);
+    return out;
+}
+
+// The tail of a read, or a small read: input is plentiful but the output may
+// end at any symbol, so every literal and reference is checked against it.
+uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start) {
+    const uint8_t* in = m_input + m_inputPosition;
+    const uint8_t* const inEnd = m_input + m_inputEnd;
+    uint64_t bits = m_bits;
+    uint32_t count = static_cast<uint32_t>(m_bitCount);
+    const uint32_t literalMask = (1u << LiteralRootBits) - 1;
+    const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
+
+    while (out < end && inEnd - in >= FastInputMargin) {
+        bits |= load64(in) << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+
+        uint32_t entry = m_literalTable[bits & literalMask];
+        if (entry & KindSubTable) {
+            bits >>= LiteralRootBits;
+            count -= LiteralRootBits;
+            entry = m_literalTable[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+        }
+        bits >>= entry & 0xFF;
+        count -= entry & 0xFF;
+        if (entry & KindLiteral) {
+            *out++ = static_cast<uint8_t>(entry >> 16);
+            continue;
+        }
+        if (!(entry & KindLength)) {
+            if (!(entry & KindEnd)) throw DataInflationError();
+            m_state = BlockBoundary;
+            break;
+        }
+        uint32_t extra = (entry >> 8) & 15;
+        int length = static_cast<int>((entry >> 16) + lowBits(bits, extra));
+        bits >>= extra;
+        count -= extra;
+
+        entry = m_distanceTable[bits & distanceMask];
+        if (entry & KindSubTable) {
+            bits >>= DistanceRootBits;
+            count -= DistanceRootBits;
+            entry = m_distanceTable[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+        }
+        bits >>= entry & 0xFF;
+        count -= entry & 0xFF;
+        if (!(entry & KindLength)) throw DataInflationError();
+        extra = (entry >> 8) & 15;
+        int distance = static_cast<int>((entry >> 16) + lowBits(bits, extra));
+        bits >>= extra;
+        count -= extra;
+
+        if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
+            throw DataInflationError();
+        m_remaining = length;
+        m_distance = distance;
+        m_state = BackReference;
+        out = copyMatch(out, end, start); // stops early only when the output is full
     }
     m_inputPosition = static_cast<int>(in - m_input);
     m_bits = bits & ((uint64_t(1) << count) - 1);

@@ -85,6 +85,7 @@ private:
     uint32_t decodeSlow(const uint32_t* table, int rootBits);
     uint8_t* copyStored(uint8_t* out, uint8_t* end);
     uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* start);
+    uint8_t* decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start);
     uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start);
     uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* start);
     void keepHistory(const uint8_t* start, int produced);

@@ -394,16 +394,17 @@ std::vector<StreamCase> streamCases() {
 
 } // namespace
 
-// Each case is decoded in 1-byte reads, in one large read, and with bytes
-// after the stream (as a zlib trailer or the next archive member follows it),
-// which keeps the decoder on its fast path up to the last symbol.
+// Each case is decoded in 1-byte reads and in large reads, each both as it
+// is and with bytes after the stream (as a zlib trailer or the next archive
+// member follows it), which keeps the decoder off its bit-by-bit path up to
+// the last symbol.
 TEST(InflaterStreams, HandMadeCases) {
     for (const StreamCase& c : streamCases()) {
         SCOPED_TRACE(c.name);
-        for (int variant = 0; variant < 3; variant++) {
-            const int chunk = variant == 0 ? 1 : 4096;
+        for (int variant = 0; variant < 4; variant++) {
+            const int chunk = variant % 2 == 0 ? 1 : 4096;
             std::vector<uint8_t> stream = c.stream;
-            if (variant == 2) {
+            if (variant >= 2) {
                 if (c.error == "Out of data") continue;
                 stream.resize(stream.size() + 32, 0);
             }
