@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "mirel/core/DataSink.h"
 
@@ -163,8 +164,10 @@ RealField realField(const Spec& spec, double value) {
     RealField field;
     field.negative = value < 0;
     field.magnitude = field.negative ? -value : value;
-    field.precision = (spec.flags & FlagPrecision) ? static_cast<int>(spec.precision) : DefaultPrecision;
-    if (field.precision > MaxDigits) field.precision = MaxDigits;
+    // Compared while still unsigned: a precision of 2^31 or more would turn
+    // negative as an int and slip past the cut.
+    unsigned precision = (spec.flags & FlagPrecision) ? spec.precision : DefaultPrecision;
+    field.precision = precision > static_cast<unsigned>(MaxDigits) ? MaxDigits : static_cast<int>(precision);
     field.point = field.precision > 0 || (spec.flags & FlagAlternate);
     return field;
 }
@@ -230,7 +233,13 @@ void Writer::exponent(const Spec& spec, double value) {
     double mantissa = 0;
     if (value > 0) {
         exp = static_cast<int>(std::floor(std::log10(value)));
-        mantissa = value / std::pow(10.0, exp);
+        // Below 1e-307 the power of ten is subnormal or zero (the smallest
+        // doubles would divide by 0 and give an infinite mantissa), so those
+        // values are first brought up into the normal range.
+        if (exp < std::numeric_limits<double>::min_exponent10)
+            mantissa = (value * 1e300) / std::pow(10.0, exp + 300);
+        else
+            mantissa = value / std::pow(10.0, exp);
         // log10 can land one off at the edges of a decade; keep the leading digit in 1..9.
         if (mantissa >= 10.0) {
             mantissa /= 10.0;

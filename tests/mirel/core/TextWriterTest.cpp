@@ -111,6 +111,10 @@ TEST(TextWriter, Exponent) {
         {"%.3e", 1e-300, "1.000e-300"},
         {"%e", 1000.0, "1.000000e+003"},
         {"%e", 0.001, "1.000000e-003"},
+        // Subnormals, where 10 to the exponent is itself subnormal or 0.
+        {"%e", 4.9406564584124654e-324, "4.940656e-324"},
+        {"%e", 2.5e-320, "2.499972e-320"},
+        {"%.2e", 2.2250738585072014e-308, "2.23e-308"},
     };
     for (const DoubleCase& c : cases) EXPECT_EQ(format(c.format, c.value), c.expected) << c.format << " " << c.value;
 }
@@ -123,6 +127,9 @@ TEST(TextWriter, HugeValuesAndPrecisionsStayInsideTheDigitBuffers) {
     EXPECT_LE(big.size(), 64u + 1 + 64u);
     std::string fine = format("%.80e", 1.0);
     EXPECT_EQ(fine.size(), 1u + 1 + 64 + 5);
+    // Precisions that do not fit an int are cut like any other large one.
+    EXPECT_EQ(format("%.2147483648f", 1.0).size(), 1u + 1 + 64);
+    EXPECT_EQ(format("%.4294967295e", 1.0).size(), 1u + 1 + 64 + 5);
     EXPECT_EQ(format("%f", 1.0 / 0.0), "inf");
     EXPECT_EQ(format("%e", -1.0 / 0.0), "-inf");
 }
