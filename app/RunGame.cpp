@@ -9,6 +9,14 @@
 namespace {
 constexpr const char* WindowTitle = "frimble by brask";
 constexpr int ShadowStencilBits = 8;
+
+// In a fixed order: sound before the device.
+void tear_down(Tesk::Device3D* device) {
+    SoundSystem::instance()->shutdown();
+    device->close();
+    delete device;
+}
+
 } // namespace
 
 int run_game(const LaunchOptions& options, Tesk::Device3D* device) {
@@ -24,12 +32,15 @@ int run_game(const LaunchOptions& options, Tesk::Device3D* device) {
         return -1;
     }
 
-    play_game(*device, options);
-
-    // Teardown in a fixed order: sound before the device.
-    SoundSystem::instance()->shutdown();
-    device->close();
-    delete device;
+    try {
+        play_game(*device, options);
+    } catch (...) {
+        // The error goes on to the entry, but not with the screen still in
+        // the game's video mode.
+        tear_down(device);
+        throw;
+    }
+    tear_down(device);
     return 0;
 }
 

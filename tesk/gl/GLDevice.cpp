@@ -67,7 +67,9 @@ bool token_listed(const char* list, const char* name) {
 GLDevice::GLDevice() = default;
 
 GLDevice::~GLDevice() {
-    if (m_context) close();
+    // Also after a failed open, which may have left a window or a switched
+    // video mode behind: the owner only destroys the device then.
+    if (m_window.display()) close();
     delete m_depthTest;
     delete m_alphaTest;
     delete m_stencil;
@@ -86,6 +88,9 @@ Tesk::Status GLDevice::mode(int width, int height, bool fullscreen, int depth) {
     // X refuses a window without pixels, and its refusal would end the process.
     if (width == 0 || height == 0) return Tesk::OutOfRange;
     if (fullscreen) {
+        // Every mode is larger than a negative size, and Xlib cuts a window's
+        // size to 16 bits: "-fullscreen -x 4294967295" opened a 65535-wide window.
+        if (width < 0 || height < 0) return Tesk::OutOfRange;
         status = m_window.check_display_mode(width, height, depth);
         if (status != Tesk::Ok) return status;
     } else {
@@ -176,9 +181,13 @@ void GLDevice::request_swap_interval() {
 void GLDevice::close() {
     Display* display = m_window.display();
     if (!display) return;
-    glXMakeCurrent(display, None, nullptr);
-    if (m_context) glXDestroyContext(display, m_context);
-    m_context = nullptr;
+    // Without a context of our own, releasing would take another device's
+    // context from this thread.
+    if (m_context) {
+        glXMakeCurrent(display, None, nullptr);
+        glXDestroyContext(display, m_context);
+        m_context = nullptr;
+    }
     m_window.destroy_window();
     if (m_fullscreen) m_window.set_default_display_mode();
     m_window.close_display();

@@ -366,8 +366,10 @@ void X11Window::key_released(unsigned int keysym) {
     if (m_keyCapacity - m_keyCount > KeyListSlack && m_keyCount <= m_keyCapacity - KeyListStep) {
         int capacity = m_keyCapacity - KeyListStep;
         unsigned int* keys = static_cast<unsigned int*>(std::realloc(m_keys, sizeof(unsigned int) * capacity));
-        if (keys) m_keys = keys; // a failed shrink keeps the larger block, which is still valid
-        m_keyCapacity = keys ? capacity : m_keyCapacity;
+        if (keys) { // a failed shrink keeps the larger block, which is still valid
+            m_keys = keys;
+            m_keyCapacity = capacity;
+        }
     }
 }
 

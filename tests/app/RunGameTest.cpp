@@ -5,6 +5,7 @@
 
 #include "app/ErrorText.h"
 #include "app/RunGame.h"
+#include "mirel/core/Error.h"
 #include "tesk/Device.h"
 
 namespace {
@@ -30,8 +31,11 @@ public:
     bool running() override { return m_frames-- > 0; }
     Tesk::Status update() override {
         m_log.push_back("update");
+        if (m_updateError) throw mirel::BaseError(m_updateError);
         return Tesk::Ok;
     }
+    // Makes every frame fail the way a play phase error escapes.
+    void fail_updates(const char* text) { m_updateError = text; }
     bool key_down(int) override { return false; }
     int mouse_x() override { return 0; }
     int mouse_y() override { return 0; }
@@ -65,6 +69,7 @@ private:
     Tesk::Status m_modeStatus;
     Tesk::Status m_openStatus;
     int m_frames;
+    const char* m_updateError = nullptr;
 };
 
 struct RunResult {
@@ -127,4 +132,19 @@ TEST(RunGame, DeviceFailuresAreReportedWithTheEngineMessage) {
         EXPECT_EQ(r.log, c.log);
         EXPECT_EQ(r.error, c.error);
     }
+}
+
+// Such an error goes on to the entry, but the device is closed first: a
+// full-screen game must not leave the screen in its video mode.
+TEST(RunGame, AnErrorEscapingThePlayPhaseStillTearsDown) {
+    Log log;
+    RecordingDevice* device = new RecordingDevice(log, Tesk::Ok, Tesk::Ok, 5);
+    device->fail_updates("Out of data");
+    try {
+        run_game(LaunchOptions(), device);
+        ADD_FAILURE() << "the error did not reach the caller";
+    } catch (const mirel::BaseError& error) {
+        EXPECT_STREQ(error.message(), "Out of data");
+    }
+    EXPECT_EQ(log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "update", "close", "destroy"}));
 }

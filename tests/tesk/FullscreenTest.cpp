@@ -155,6 +155,11 @@ TEST_F(FullscreenTest, ModeChecksVideoModesInsteadOfTheMargin) {
     EXPECT_TRUE(device.fullscreen());
     EXPECT_EQ(device.mode(1025, 600, true, 24), Tesk::NoVideoMode);
     EXPECT_EQ(device.width(), 1024);
+    // Every mode is at least a negative size wide, and the window would get
+    // the size cut to 16 bits: "-x 4294967295" must fail here instead.
+    EXPECT_EQ(device.mode(-1, 600, true, 24), Tesk::OutOfRange);
+    EXPECT_EQ(device.mode(800, static_cast<int>(4000000000u), true, 24), Tesk::OutOfRange);
+    EXPECT_EQ(device.width(), 1024);
 }
 
 TEST_F(FullscreenTest, OpenGrabsHidesTheCursorAndCloseRestores) {
@@ -216,6 +221,22 @@ TEST_F(FullscreenTest, OpenGrabsHidesTheCursorAndCloseRestores) {
     EXPECT_EQ(XGrabPointer(m_observer, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
               GrabSuccess);
     XUngrabPointer(m_observer, CurrentTime);
+}
+
+// A full-screen open that fails after the switch leaves the device to its
+// owner, who only destroys it (as the run sequence does): the screen must not
+// stay in the game's mode.
+TEST_F(FullscreenTest, DestroyingADeviceWhoseOpenFailedRestoresTheMode) {
+    {
+        GLTesk::GLDevice device;
+        ASSERT_EQ(device.mode(800, 600, true, 24), Tesk::Ok);
+        device.set_stencil_bits(255); // no visual has that many: the open fails after the switch
+        ASSERT_EQ(device.open(), Tesk::NoPixelFormat);
+        XSync(m_observer, False);
+        ASSERT_EQ(current_mode(), Size(800, 600));
+    }
+    XSync(m_observer, False);
+    EXPECT_EQ(current_mode(), Size(1024, 768));
 }
 
 // Xvfb offers no swap control; this server may. Where it does, the frames
