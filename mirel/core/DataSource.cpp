@@ -1,7 +1,5 @@
 #include "mirel/core/DataSource.h"
 
-#include <cstring>
-
 #include "mirel/core/Error.h"
 
 namespace mirel {

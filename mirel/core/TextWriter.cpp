@@ -56,8 +56,10 @@ public:
 
     void integer(const Spec& spec, unsigned long long magnitude, bool negative, unsigned base, bool isSigned);
     void string(const Spec& spec, const char* text);
+    // '%f' and '%e' of finite values; inf and nan go to nonFinite.
     void fixed(const Spec& spec, double value);
     void exponent(const Spec& spec, double value);
+    void nonFinite(const Spec& spec, double value);
     void object(const Printable* object) {
         if (object) m_count += object->printTo(m_sink);
     }
@@ -76,7 +78,6 @@ private:
     }
     // Everything but the digits: spaces or zeros, the sign, then the body.
     void numberField(const Spec& spec, char sign, const char* body, int bodyLength);
-    void nonFinite(const Spec& spec, double value);
 
     DataSink& m_sink;
     int m_count = 0;
@@ -188,10 +189,6 @@ bool fractionDigits(double value, int precision, char* out) {
 }
 
 void Writer::fixed(const Spec& spec, double value) {
-    if (!std::isfinite(value)) {
-        nonFinite(spec, value);
-        return;
-    }
     RealField field = realField(spec, value);
     value = field.magnitude;
     int precision = field.precision;
@@ -221,10 +218,6 @@ void Writer::fixed(const Spec& spec, double value) {
 }
 
 void Writer::exponent(const Spec& spec, double value) {
-    if (!std::isfinite(value)) {
-        nonFinite(spec, value);
-        return;
-    }
     RealField field = realField(spec, value);
     value = field.magnitude;
     int precision = field.precision;
@@ -401,11 +394,16 @@ int DataSink::vprintf(const char* format, va_list args) {
                 out.string(spec, va_arg(args, const char*));
                 break;
             case 'f':
-                out.fixed(spec, va_arg(args, double));
+            case 'e': {
+                double v = va_arg(args, double);
+                if (!std::isfinite(v))
+                    out.nonFinite(spec, v);
+                else if (c == 'f')
+                    out.fixed(spec, v);
+                else
+                    out.exponent(spec, v);
                 break;
-            case 'e':
-                out.exponent(spec, va_arg(args, double));
-                break;
+            }
             case 'O':
                 out.object(va_arg(args, const Printable*));
                 break;
