@@ -6,14 +6,13 @@
 
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelFormat.h"
-#include "mirel/image/ReadBytes.h"
+#include "mirel/core/ReadBytes.h"
 
 namespace mirel {
 
 namespace {
 
 const char* const InvalidGif = "Invalid GIF image";
-const char* const OutOfData = "Out of data";
 
 constexpr int MaxCodes = 4096; // LZW codes are at most 12 bits wide
 constexpr int MaxCodeBits = 12;

@@ -5,14 +5,13 @@
 
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelFormat.h"
-#include "mirel/image/ReadBytes.h"
+#include "mirel/core/ReadBytes.h"
 
 namespace mirel {
 
 namespace {
 
 const char* const BadPcx = "Unsupported or bad PCX image";
-const char* const OutOfData = "Out of data";
 
 constexpr int HeaderBytes = 128;
 constexpr int PaletteMarker = 12;

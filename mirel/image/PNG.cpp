@@ -7,7 +7,7 @@
 #include "mirel/archive/DataInflater.h"
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelFormat.h"
-#include "mirel/image/ReadBytes.h"
+#include "mirel/core/ReadBytes.h"
 
 namespace mirel {
 

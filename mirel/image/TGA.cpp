@@ -7,7 +7,7 @@
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelConverter.h"
 #include "mirel/image/PixelFormat.h"
-#include "mirel/image/ReadBytes.h"
+#include "mirel/core/ReadBytes.h"
 
 namespace mirel {
 
@@ -15,7 +15,6 @@ namespace {
 
 const char* const InvalidTga = "Invalid TGA image";
 const char* const UnsupportedTga = "Unsupported TGA image";
-const char* const OutOfData = "Out of data";
 
 constexpr int HeaderBytes = 18;
 constexpr int PaletteEntries = 256;

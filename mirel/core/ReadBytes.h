@@ -1,11 +1,30 @@
 #pragma once
 
+// The byte readers every decoder shares: whole blocks across short reads,
+// single bytes, skips, and the fixed-order integer loads.
+
 #include <cstdint>
 
 #include "mirel/core/DataSource.h"
 #include "mirel/core/Error.h"
 
 namespace mirel {
+
+// The two texts the decoders give when their input or the heap runs out.
+inline constexpr const char* OutOfData = "Out of data";
+inline constexpr const char* OutOfMemory = "Out of memory";
+
+// Reads until count bytes are in or the source ends; returns how many arrived.
+inline int readFully(DataSource& source, void* buffer, int count) {
+    auto* out = static_cast<uint8_t*>(buffer);
+    int have = 0;
+    while (have < count) {
+        int got = source.read(out + have, count - have);
+        if (got <= 0) break;
+        have += got;
+    }
+    return have;
+}
 
 // Reads exactly count bytes, across short block reads; a source that ends
 // first throws BaseError with the reader's own message.
@@ -42,6 +61,11 @@ inline void skipBytes(DataSource& source, int count, const char* message) {
 }
 
 inline uint16_t little16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t little32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+inline uint16_t big16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 inline uint32_t big32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | p[3];
