@@ -78,6 +78,40 @@ inline uint64_t load64(const uint8_t* p) {
     return v;
 }
 
+// Copies a match that lies wholly in this call's output, in whole 8-byte
+// words that may run up to 15 bytes past its end (the fast loop keeps that
+// room). A word read from less than 8 bytes back holds distance good bytes
+// and garbage behind them; stepping by the distance overwrites the garbage
+// with the next word, which repeats the pattern as a byte-wise copy would.
+inline void copyWithin(uint8_t* out, int distance, int length) {
+    const uint8_t* from = out - distance;
+    uint8_t* const stop = out + length;
+    uint64_t word;
+    if (distance >= 8) {
+        do {
+            std::memcpy(&word, from, 8);
+            std::memcpy(out, &word, 8);
+            out += 8;
+            from += 8;
+        } while (out < stop);
+        return;
+    }
+    if (distance == 1) {
+        word = 0x0101010101010101ull * out[-1];
+        do {
+            std::memcpy(out, &word, 8);
+            out += 8;
+        } while (out < stop);
+        return;
+    }
+    do {
+        std::memcpy(&word, from, 8);
+        std::memcpy(out, &word, 8);
+        out += distance;
+        from += distance;
+    } while (out < stop);
+}
+
 inline uint32_t lowBits(uint64_t bits, uint32_t n) { return static_cast<uint32_t>(bits & ((uint64_t(1) << n) - 1)); }
 
 uint32_t reverseBits(uint32_t code, int length) {
@@ -547,20 +581,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
             out = copyMatch(out, end, start);
             continue;
         }
-        const uint8_t* from = out - distance;
-        if (distance >= 8) {
-            uint8_t* to = out;
-            uint8_t* stop = out + length;
-            do {
-                std::memcpy(to, from, 8);
-                to += 8;
-                from += 8;
-            } while (to < stop);
-        } else if (distance == 1) {
-            std::memset(out, out[-1], static_cast<size_t>(length));
-        } else {
-            for (int i = 0; i < length; i++) out[i] = from[i];
-        }
+        copyWithin(out, distance, length);
         out += length;
     }
     m_inputPosition = static_cast<int>(in - m_input);
