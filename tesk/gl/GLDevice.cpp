@@ -1,7 +1,5 @@
 #include "tesk/gl/GLDevice.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -15,16 +13,13 @@
 #include "tesk/gl/GLTextureState.h"
 #include "tesk/gl/GLTransform.h"
 #include "tesk/gl/GLVertexBuffer.h"
+#include "tesk/Trace.h"
 
 namespace GLTesk {
 
 int GLDevice::trace_mask = 0;
 
-namespace {
-
-unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
-
-} // namespace
+namespace {} // namespace
 
 bool token_listed(const char* list, const char* name) {
     if (!list || !name || !*name) return false;
@@ -57,8 +52,8 @@ GLDevice::~GLDevice() {
 }
 
 Tesk::Status GLDevice::mode(int width, int height, bool fullscreen, int depth) {
-    if (trace_mask & 1)
-        std::fprintf(stderr, "Tesk::GLDevice(%x)::mode(%d, %d, %d, %d)\n", id(this), width, height, fullscreen, depth);
+    Tesk::trace(trace_mask, 1, "Tesk::GLDevice(%x)::mode(%d, %d, %d, %d)\n", Tesk::trace_id(this), width, height,
+                fullscreen, depth);
     Tesk::Status status = m_platform->check_mode(width, height, fullscreen, depth);
     if (status != Tesk::Ok) return status;
     m_width = width;
@@ -134,7 +129,8 @@ void GLDevice::set_vertex_buffer(Tesk::VertexBuffer* buffer) {
     unsigned char* base = static_cast<unsigned char*>(vertices->lock());
     vertices->m_lockedData = base;
     if (format.has(Tesk::SlotPosition)) {
-        glVertexPointer(format.components[Tesk::SlotPosition], GL_FLOAT, stride, base + format.offsets[Tesk::SlotPosition]);
+        glVertexPointer(format.components[Tesk::SlotPosition], GL_FLOAT, stride,
+                        base + format.offsets[Tesk::SlotPosition]);
         glEnableClientState(GL_VERTEX_ARRAY);
         m_arrayMask |= ArrayVertex;
     }
@@ -145,7 +141,8 @@ void GLDevice::set_vertex_buffer(Tesk::VertexBuffer* buffer) {
     }
     if (format.has(Tesk::SlotColor) || format.has(Tesk::SlotColorBytes)) {
         if (format.has(Tesk::SlotColor))
-            glColorPointer(format.components[Tesk::SlotColor], GL_FLOAT, stride, base + format.offsets[Tesk::SlotColor]);
+            glColorPointer(format.components[Tesk::SlotColor], GL_FLOAT, stride,
+                           base + format.offsets[Tesk::SlotColor]);
         else
             glColorPointer(format.components[Tesk::SlotColorBytes], GL_UNSIGNED_BYTE, stride,
                            base + format.offsets[Tesk::SlotColorBytes]);
@@ -231,7 +228,8 @@ Tesk::CullState* GLDevice::cull_state() { return m_cull; }
 Tesk::TextureState* GLDevice::texture_state() { return m_texture; }
 
 bool GLDevice::extension_present(const char* name) {
-    if (trace_mask & 1) std::fprintf(stderr, "Tesk::GLDevice(%x)::extension_present(\"%s\")\n", id(this), name ? name : "");
+    Tesk::trace(trace_mask, 1, "Tesk::GLDevice(%x)::extension_present(\"%s\")\n", Tesk::trace_id(this),
+                name ? name : "");
     if (!name || !*name || std::strchr(name, ' ')) return false;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return token_listed(extensions, name);

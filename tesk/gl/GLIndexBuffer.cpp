@@ -45,7 +45,8 @@ void GLIndexBuffer::draw(int type, int first, int count) {
     GLenum element_type = GL_UNSIGNED_INT;
     if (m_indexType == Tesk::Index8) element_type = GL_UNSIGNED_BYTE;
     if (m_indexType == Tesk::Index16) element_type = GL_UNSIGNED_SHORT;
-    const unsigned char* start = static_cast<const unsigned char*>(m_data) + static_cast<size_t>(first) * element_size(m_indexType);
+    const unsigned char* start =
+        static_cast<const unsigned char*>(m_data) + static_cast<size_t>(first) * element_size(m_indexType);
     m_device->default_attributes();
     glDrawElements(mode, vertices, element_type, start);
 }

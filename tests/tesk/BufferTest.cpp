@@ -79,10 +79,14 @@ protected:
         for (GLint i = 0; i < used;) {
             GLint token = static_cast<GLint>(buffer[i++]);
             int n = 0;
-            if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN) n = 1;
-            else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) n = 2;
-            else if (token == GL_POLYGON_TOKEN) n = static_cast<int>(buffer[i++]);
-            else if (token == GL_PASS_THROUGH_TOKEN) ++i;
+            if (token == GL_POINT_TOKEN || token == GL_BITMAP_TOKEN)
+                n = 1;
+            else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN)
+                n = 2;
+            else if (token == GL_POLYGON_TOKEN)
+                n = static_cast<int>(buffer[i++]);
+            else if (token == GL_PASS_THROUGH_TOKEN)
+                ++i;
             for (int k = 0; k < n; ++k, i += FedFloats) {
                 FedVertex v;
                 std::memcpy(&v, buffer + i, sizeof v);
@@ -183,8 +187,8 @@ TEST_F(BufferTest, EachSlotBindsItsArrayAndFloatColourWins) {
         {GL_VERTEX_ARRAY, GL_VERTEX_ARRAY_POINTER, GL_VERTEX_ARRAY_SIZE, GL_VERTEX_ARRAY_TYPE, GL_VERTEX_ARRAY_STRIDE,
          0, 4, GL_FLOAT},
         {GL_NORMAL_ARRAY, GL_NORMAL_ARRAY_POINTER, 0, GL_NORMAL_ARRAY_TYPE, GL_NORMAL_ARRAY_STRIDE, 16, 3, GL_FLOAT},
-        {GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY_STRIDE, 28,
-         3, GL_FLOAT},
+        {GL_COLOR_ARRAY, GL_COLOR_ARRAY_POINTER, GL_COLOR_ARRAY_SIZE, GL_COLOR_ARRAY_TYPE, GL_COLOR_ARRAY_STRIDE, 28, 3,
+         GL_FLOAT},
         {GL_TEXTURE_COORD_ARRAY, GL_TEXTURE_COORD_ARRAY_POINTER, GL_TEXTURE_COORD_ARRAY_SIZE,
          GL_TEXTURE_COORD_ARRAY_TYPE, GL_TEXTURE_COORD_ARRAY_STRIDE, 44, 2, GL_FLOAT},
     };
@@ -275,10 +279,15 @@ TEST_F(BufferTest, IndexBuffersDrawFromTheirFirstIndex) {
         int vertices; // fed, all distinct
     };
     const Case cases[] = {
-        {Tesk::Points, 10, 3, 3},     {Tesk::LineStrip, 10, 4, 5}, {Tesk::QuadStrip, 10, 1, 4},
-        {Tesk::Triangles, 0, 2, 6},   {Tesk::Points, 29, 3, 3},
-        {Tesk::Points, 30, 3, 0},     // would read past the last index
-        {Tesk::Points, -1, 3, 0},     {Tesk::Triangles, 10, 0, 0}, {11, 10, 3, 0},
+        {Tesk::Points, 10, 3, 3},
+        {Tesk::LineStrip, 10, 4, 5},
+        {Tesk::QuadStrip, 10, 1, 4},
+        {Tesk::Triangles, 0, 2, 6},
+        {Tesk::Points, 29, 3, 3},
+        {Tesk::Points, 30, 3, 0}, // would read past the last index
+        {Tesk::Points, -1, 3, 0},
+        {Tesk::Triangles, 10, 0, 0},
+        {11, 10, 3, 0},
     };
     for (int type : {Tesk::Index8, Tesk::Index16, Tesk::Index32}) {
         auto indices = index_buffer(type, IndexCount);
@@ -296,8 +305,8 @@ TEST_F(BufferTest, IndexBuffersDrawFromTheirFirstIndex) {
             for (const FedVertex& v : fed) numbers.insert(number_of(v));
             std::set<int> expected;
             for (int k = 0; k < c.vertices; ++k) expected.insert(index_of(c.first + k));
-            EXPECT_EQ(numbers, expected) << "index type " << type << ", primitive " << c.type << " from "
-                                         << c.first << " count " << c.count;
+            EXPECT_EQ(numbers, expected) << "index type " << type << ", primitive " << c.type << " from " << c.first
+                                         << " count " << c.count;
         }
     }
 }
@@ -308,8 +317,8 @@ TEST_F(BufferTest, SizesThatDoNotFitGiveNoBuffer) {
         bool made;
     };
     const VertexCase vertex_cases[] = {
-        {16, 0, true},          {16, 1000, true},   {16, -1, false}, {-4, 10, false},
-        {16, INT_MAX / 16 + 1, false}, {INT_MAX, 2, false}, {65536, 65536, false},
+        {16, 0, true},       {16, 1000, true},      {16, -1, false}, {-4, 10, false}, {16, INT_MAX / 16 + 1, false},
+        {INT_MAX, 2, false}, {65536, 65536, false},
     };
     for (const VertexCase& c : vertex_cases) {
         VertexFormat format = VertexFormat::with_stride(c.stride).with(Tesk::SlotPosition, 3, 0);
@@ -326,9 +335,9 @@ TEST_F(BufferTest, SizesThatDoNotFitGiveNoBuffer) {
         bool made;
     };
     const IndexCase index_cases[] = {
-        {Tesk::Index8, INT_MAX, true},            {Tesk::Index16, INT_MAX / 2 + 1, false},
-        {Tesk::Index32, INT_MAX / 4, true},       {Tesk::Index32, INT_MAX / 4 + 1, false},
-        {7, INT_MAX / 4 + 1, false},              {Tesk::Index16, -2, false},
+        {Tesk::Index8, INT_MAX, true},      {Tesk::Index16, INT_MAX / 2 + 1, false},
+        {Tesk::Index32, INT_MAX / 4, true}, {Tesk::Index32, INT_MAX / 4 + 1, false},
+        {7, INT_MAX / 4 + 1, false},        {Tesk::Index16, -2, false},
     };
     for (const IndexCase& c : index_cases) {
         // Only the refusals are asked for at full size; the large ones that
