@@ -19,7 +19,7 @@
 
 namespace {
 
-const int ModuleVolume = 128;      // of 256: half, leaving headroom for effects mixed over the music
+const int ModuleVolume = OpenmptModule::NominalVolume; // 128: a tune plays at the level it was mixed to
 const int ReadChunk = 64 * 1024;   // bytes per read while loading
 
 SoundSystem* s_instance = nullptr;
