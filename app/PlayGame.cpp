@@ -101,6 +101,7 @@ void draw_hud(PlayPhase& p) {
     in.presents_total = presents_total;
     layout_hud(p.hud, p.play, in, p.hud_frame);
     draw_hud_frame(p.font, p.hud_frame);
+    if (p.timing.observer) p.timing.observer->play_frame(p.play, p.hud, p.hud_frame);
 }
 
 } // namespace

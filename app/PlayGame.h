@@ -8,14 +8,27 @@
 #include "app/Platform.h"
 
 struct Font;
+struct HudFrame;
+struct HudState;
+struct PlayState;
 namespace Tesk {
 class Device3D;
 }
 
-// The clock the play timer reads and the frame pace; tests give their own.
+// Sees the state of every play frame once its HUD is laid out.
+class PlayObserver {
+public:
+    virtual void play_frame(const PlayState& play, const HudState& hud, const HudFrame& frame) = 0;
+
+protected:
+    ~PlayObserver() = default;
+};
+
+// The clock the play timer reads, the frame pace and an observer; tests give their own.
 struct PlayTiming {
     ClockTime (*clock)() = wall_clock;
     double frame_seconds = FramePacer::SixtyHertz; // 0: unpaced
+    PlayObserver* observer = nullptr;
 };
 
 void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font,

@@ -52,7 +52,6 @@ void set_light(const float light[3]) {
 // fresh colour, white objects would keep the material's dark ambient.
 void enable_colour_material() {
     glEnable(GL_COLOR_MATERIAL);
-    glColor4f(0, 0, 0, 1);
     glColor4f(1, 1, 1, 1);
 }
 
