@@ -145,6 +145,12 @@ void SoundSystem::shutdown()
     delete this;
 }
 
+void SoundSystem::shutdown_instance()
+{
+    if (s_instance)
+        s_instance->shutdown();
+}
+
 void SoundSystem::set_sfx_volume(const unsigned& volume)
 {
     Mixer::shared().set_sfx_volume(static_cast<int>(std::min(volume, 255u)));
