@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "mirel/core/Error.h"
+#include "mirel/core/ReadBytes.h"
 
 // Table entries are 32-bit words:
 //   bits 0-7    input bits this entry consumes (in its own table level)
@@ -32,8 +33,6 @@ constexpr int MaxMatchLength = 258;
 // overshoot of its word copies.
 constexpr int FastOutputMargin = MaxMatchLength + 16;
 constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
-
-const char* const OutOfData = "Out of data";
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -245,7 +244,7 @@ int DataInflater::read(void* buffer, int count) {
     }
     int produced = static_cast<int>(out - start);
     keepHistory(start, produced);
-    m_delivered = static_cast<int>(static_cast<unsigned>(m_delivered) + static_cast<unsigned>(produced));
+    m_delivered += produced;
     return produced;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -50,8 +51,9 @@ public:
     // corrupt data and BaseError "Out of data" when the input runs out early.
     int read(void* buffer, int count) override;
     int length() override { return -1; }
-    // Decompressed bytes delivered so far.
-    int position() override { return m_delivered; }
+    // Decompressed bytes delivered so far; a stream past 2^31 - 1 bytes
+    // stays at that figure rather than turning negative.
+    int position() override { return m_delivered < INT_MAX ? static_cast<int>(m_delivered) : INT_MAX; }
 
     static constexpr int InputBlockSize = 16384; // bytes asked of the source at once
 
@@ -91,7 +93,7 @@ private:
     void keepHistory(const uint8_t* start, int produced);
 
     CountedRef<DataSource> m_source;
-    int m_delivered = 0;
+    int64_t m_delivered = 0;
     int m_state = BlockBoundary;
     int m_remaining = 0; // bytes left in the stored block or the back-reference
     int m_distance = 0;  // of the back-reference under way
