@@ -13,6 +13,7 @@
 #include "support/DeviceFixture.h"
 #include "support/XServer.h"
 #include "tesk/gl/GLDevice.h"
+#include "tesk/x11/GLXPlatform.h"
 
 // Xlib last: its macros (None, Status, Bool) clash with names in the headers above.
 #define GL_GLEXT_PROTOTYPES 1
@@ -72,7 +73,7 @@ TEST(DeviceBeforeOpen, HasNoStatesAndNoMode) {
     EXPECT_EQ(device.texture_state(), nullptr);
     EXPECT_EQ(device.reserved3(), nullptr);
     EXPECT_EQ(device.reserved4(), nullptr);
-    EXPECT_EQ(device.context(), nullptr);
+    EXPECT_EQ(GLTesk::GLXPlatform::of(device).context(), nullptr);
     EXPECT_EQ(device.width(), -1);
     EXPECT_EQ(device.height(), -1);
     EXPECT_FALSE(device.opened());
@@ -199,8 +200,8 @@ TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {
     ASSERT_EQ(device.open(), Tesk::Ok);
     EXPECT_TRUE(device.opened());
     EXPECT_TRUE(device.running());
-    ASSERT_NE(device.context(), nullptr);
-    EXPECT_EQ(glXGetCurrentContext(), device.context());
+    ASSERT_NE(GLTesk::GLXPlatform::of(device).context(), nullptr);
+    EXPECT_EQ(glXGetCurrentContext(), GLTesk::GLXPlatform::of(device).context());
 
     GLint stencil = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
@@ -216,7 +217,7 @@ TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {
 
     // The window as another client sees it.
     Display* x = observer();
-    Window w = device.window().window();
+    Window w = GLTesk::GLXPlatform::of(device).window().window();
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(x, w, &attributes));
     EXPECT_EQ(attributes.width, 320);
@@ -254,8 +255,8 @@ TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {
     if (data) XFree(data);
 
     device.close();
-    EXPECT_EQ(device.window().display(), nullptr);
-    EXPECT_EQ(device.context(), nullptr);
+    EXPECT_EQ(GLTesk::GLXPlatform::of(device).window().display(), nullptr);
+    EXPECT_EQ(GLTesk::GLXPlatform::of(device).context(), nullptr);
     EXPECT_EQ(glXGetCurrentContext(), nullptr);
     XSync(x, False);
     XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -267,7 +268,7 @@ TEST_F(ScreenTest, SwapIntervalFollowsTheOfferedExtension) {
     GLTesk::GLDevice device;
     ASSERT_EQ(device.mode(64, 64, false, 24), Tesk::Ok);
     ASSERT_EQ(device.open(), Tesk::Ok);
-    Display* display = device.window().display();
+    Display* display = GLTesk::GLXPlatform::of(device).window().display();
     std::string extensions = glXQueryExtensionsString(display, DefaultScreen(display));
     bool offered = GLTesk::token_listed(extensions.c_str(), "GLX_EXT_swap_control") ||
                    GLTesk::token_listed(extensions.c_str(), "GLX_MESA_swap_control");
@@ -281,7 +282,7 @@ TEST_F(ScreenTest, DestroyingAnOpenDeviceReleasesIt) {
     auto device = std::make_unique<GLTesk::GLDevice>();
     ASSERT_EQ(device->mode(64, 64, false, 24), Tesk::Ok);
     ASSERT_EQ(device->open(), Tesk::Ok);
-    Window w = device->window().window();
+    Window w = GLTesk::GLXPlatform::of(*device).window().window();
     device.reset();
     Display* x = observer();
     XSync(x, False);
