@@ -1,4 +1,4 @@
-# Shared set-up for scripts/play, scripts/check and scripts/fuzz: install what
+# Shared set-up for the scripts (play, check, fuzz, package): install what
 # is missing, then configure and build in build/. Sourced, not run.
 
 FRIMBLE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -15,6 +15,7 @@ FRIMBLE_PACKAGES=(
     xvfb xauth x11-utils x11-apps xdotool imagemagick
     xserver-xorg-core xserver-xorg-video-dummy
     zip unzip gzip zopfli openmpt123
+    dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 frimble_as_root() {
