@@ -33,7 +33,8 @@ constexpr int MaxMatchLength = 258;
 // Room the fast loop wants in the output: one whole match plus the 8-byte
 // overshoot of its word copies.
 constexpr int FastOutputMargin = MaxMatchLength + 16;
-constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
+constexpr int FastInputMargin = 16;
+constexpr size_t RingSlack = 8; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -109,6 +110,20 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
         std::memcpy(out, &word, 8);
         out += distance;
         from += distance;
+    } while (out < stop);
+}
+
+// Copies a match from the ring (another buffer) in 8-byte words; reads and
+// writes may run up to 7 bytes past its end, which the ring's slack and the
+// fast loop's output room allow.
+inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
+    uint8_t* const stop = out + length;
+    do {
+        uint64_t word;
+        std::memcpy(&word, from, 8);
+        std::memcpy(out, &word, 8);
+        out += 8;
+        from += 8;
     } while (out < stop);
 }
 
@@ -574,7 +589,16 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         int produced = static_cast<int>(out - start);
         if (distance > window || distance > produced + history) throw DataInflationError();
         if (distance > produced) {
-            // Reaches back into earlier calls: the general copy.
+            // Reaches back into earlier calls. Wholly inside the ring and not
+            // across its end (the common case for reads of a few KiB), it is
+            // a plain word copy from there; otherwise the general copy.
+            const int back = distance - produced;
+            const int from = (m_windowPosition - back) & (window - 1);
+            if (length <= back && from + length <= window) {
+                copyFromRing(out, m_window.get() + from, length);
+                out += length;
+                continue;
+            }
             m_remaining = length;
             m_distance = distance;
             m_state = BackReference;
@@ -670,7 +694,14 @@ uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* start) {
         std::memcpy(out, m_window.get() + from, static_cast<size_t>(first));
         std::memcpy(out + first, m_window.get(), static_cast<size_t>(done - first));
     }
-    for (int i = done; i < n; i++) out[i] = out[i - distance];
+    // Forward in steps of at most the distance: each step reads only bytes
+    // already written, so an overlapping reference repeats as it should.
+    for (int left = n - done, at = done; left > 0;) {
+        int step = left < distance ? left : distance;
+        std::memcpy(out + at, out + at - distance, static_cast<size_t>(step));
+        at += step;
+        left -= step;
+    }
     m_remaining -= n;
     if (m_remaining == 0) m_state = HuffmanBlock;
     return out + n;
@@ -720,9 +751,13 @@ void DataInflater::takeEndOfBlock() {
 
 void DataInflater::keepHistory(const uint8_t* start, int produced) {
     if (produced <= 0) return;
-    // Not zero-filled: a reference may reach back only over bytes the stream
-    // wrote (m_windowFill), so nothing else of the ring is ever read.
-    if (!m_window) m_window.reset(allocateArray<uint8_t>(static_cast<size_t>(m_windowSize)));
+    if (!m_window) {
+        // Zero-filled, slack included, so that the word copies out of it
+        // never hand on bytes the stream did not write.
+        const size_t bytes = static_cast<size_t>(m_windowSize) + RingSlack;
+        m_window.reset(allocateArray<uint8_t>(bytes));
+        std::memset(m_window.get(), 0, bytes);
+    }
     uint8_t* window = m_window.get();
     const int size = m_windowSize;
     if (produced >= size) {
