@@ -6,6 +6,7 @@
 
 #include "data/Car.h"
 #include "data/GeneratorError.h"
+#include "data/Icon.h"
 #include "data/Keyboard.h"
 #include "data/Ms3dWriter.h"
 #include "data/PngWriter.h"
@@ -68,6 +69,7 @@ void generate(const std::string& output) {
     add_mesh(zip, "mesh/pt82.ms3d", build_keyboard(), "texture/pt82.png", true);
     add_texture(zip, "texture/pt82.png", paint_keyboard());
     zip.write(output);
+    write_icons_beside(output);
 }
 
 } // namespace

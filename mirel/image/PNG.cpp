@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <cstring>
-#include <new>
 
 #include "mirel/archive/DataInflater.h"
+#include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelFormat.h"
 #include "mirel/core/ReadBytes.h"
@@ -115,12 +115,7 @@ inline uint8_t paeth(int a, int b, int c) {
 void PNG::readHeader() {
     DataSource& file = *m_source;
     uint8_t h[HeaderBytes];
-    int got = 0;
-    while (got < HeaderBytes) {
-        int n = file.read(h + got, HeaderBytes - got);
-        if (n <= 0) break;
-        got += n;
-    }
+    int got = readFully(file, h, HeaderBytes);
     if (got < 8 || std::memcmp(h, Signature, 8) != 0) throw BaseError("PNG signature mismatch");
     if (got < HeaderBytes) throw BaseError(InvalidPng);
     if (big32(h + 12) != IHDR) throw BaseError(InvalidPng);
@@ -238,8 +233,7 @@ void PNG::readPalette(int length) {
     uint8_t rgb[3 * MaxPaletteEntries];
     readBytes(file, rgb, 3 * count, InvalidPng);
     delete[] m_palette;
-    m_palette = new (std::nothrow) uint32_t[count > 0 ? count : 1];
-    if (!m_palette) throw BaseError("Out of memory reading image");
+    m_palette = allocateArray<uint32_t>(static_cast<size_t>(count), OutOfMemoryReadingImage);
     m_paletteCount = count;
     for (int i = 0; i < count; i++) {
         const uint8_t* c = rgb + 3 * i;

@@ -1,54 +1,25 @@
 #include "tesk/gl/GLDevice.h"
 
-#include <dlfcn.h>
-#include <sched.h>
-
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <GL/gl.h>
-#include <GL/glx.h>
-#undef Status
 
+#include "tesk/gl/GLArrays.h"
+#include "tesk/gl/GLIndexBuffer.h"
 #include "tesk/gl/GLProjection.h"
 #include "tesk/gl/GLStates.h"
 #include "tesk/gl/GLTexture.h"
 #include "tesk/gl/GLTextureState.h"
 #include "tesk/gl/GLTransform.h"
+#include "tesk/gl/GLVertexBuffer.h"
+#include "tesk/Trace.h"
 
 namespace GLTesk {
 
 int GLDevice::trace_mask = 0;
 
-namespace {
-
-unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
-
-using SwapIntervalEXT = void (*)(Display*, GLXDrawable, int);
-using SwapIntervalMESA = int (*)(unsigned int);
-
-// Vertices a draw needs for count primitives of each type, 1 to 10.
-int vertex_count(int type, int count) {
-    switch (type) {
-    case Tesk::Points: return count;
-    case Tesk::Lines: return 2 * count;
-    case Tesk::LineStrip: return count + 1;
-    case Tesk::Triangles: return 3 * count;
-    case Tesk::TriangleStrip: return count + 2;
-    case Tesk::TriangleFan: return count + 2;
-    case Tesk::LineLoop: return count;
-    case Tesk::Quads: return 4 * count;
-    case Tesk::QuadStrip: return 2 * count + 2;
-    case Tesk::Polygon: return count;
-    default: return 0;
-    }
-}
-
-const GLenum PrimitiveModes[] = {GL_POINTS,         GL_LINES,        GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
-                                 GL_TRIANGLE_FAN,   GL_LINE_LOOP,    GL_QUADS,      GL_QUAD_STRIP, GL_POLYGON};
-
-} // namespace
+namespace {} // namespace
 
 bool token_listed(const char* list, const char* name) {
     if (!list || !name || !*name) return false;
@@ -64,12 +35,12 @@ bool token_listed(const char* list, const char* name) {
     return false;
 }
 
-GLDevice::GLDevice() = default;
+GLDevice::GLDevice(std::unique_ptr<GLPlatform> platform) : m_platform(std::move(platform)) {}
 
 GLDevice::~GLDevice() {
     // Also after a failed open, which may have left a window or a switched
     // video mode behind: the owner only destroys the device then.
-    if (m_window.display()) close();
+    close();
     delete m_depthTest;
     delete m_alphaTest;
     delete m_stencil;
@@ -81,27 +52,10 @@ GLDevice::~GLDevice() {
 }
 
 Tesk::Status GLDevice::mode(int width, int height, bool fullscreen, int depth) {
-    if (trace_mask & 1)
-        std::fprintf(stderr, "Tesk::GLDevice(%x)::mode(%d, %d, %d, %d)\n", id(this), width, height, fullscreen, depth);
-    Tesk::Status status = m_window.open_display();
+    Tesk::trace(trace_mask, 1, "Tesk::GLDevice(%x)::mode(%d, %d, %d, %d)\n", Tesk::trace_id(this), width, height,
+                fullscreen, depth);
+    Tesk::Status status = m_platform->check_mode(width, height, fullscreen, depth);
     if (status != Tesk::Ok) return status;
-    // X refuses a window without pixels, and its refusal would end the process.
-    if (width == 0 || height == 0) return Tesk::OutOfRange;
-    if (fullscreen) {
-        // Every mode is larger than a negative size, and Xlib cuts a window's
-        // size to 16 bits: "-fullscreen -x 4294967295" opened a 65535-wide window.
-        if (width < 0 || height < 0) return Tesk::OutOfRange;
-        status = m_window.check_display_mode(width, height, depth);
-        if (status != Tesk::Ok) return status;
-    } else {
-        Display* display = m_window.display();
-        int screen = DefaultScreen(display);
-        // Unsigned, so that a negative size fails too.
-        unsigned int limit_w = static_cast<unsigned int>(DisplayWidth(display, screen) - WindowMargin);
-        unsigned int limit_h = static_cast<unsigned int>(DisplayHeight(display, screen) - WindowMargin);
-        if (static_cast<unsigned int>(width) >= limit_w || static_cast<unsigned int>(height) >= limit_h)
-            return Tesk::WindowTooLarge;
-    }
     m_width = width;
     m_height = height;
     m_fullscreen = fullscreen;
@@ -111,29 +65,8 @@ Tesk::Status GLDevice::mode(int width, int height, bool fullscreen, int depth) {
 }
 
 Tesk::Status GLDevice::open() {
-    Tesk::Status status = m_window.open_display();
+    Tesk::Status status = m_platform->open(m_title, m_width, m_height, m_fullscreen, m_depth, m_stencilBits);
     if (status != Tesk::Ok) return status;
-    Display* display = m_window.display();
-    int error_base = 0, event_base = 0;
-    if (!glXQueryExtension(display, &error_base, &event_base)) return Tesk::RendererUnavailable;
-
-    status = m_window.create_window(m_title, m_width, m_height, m_fullscreen, false);
-    if (status != Tesk::Ok) return status;
-    if (m_fullscreen) {
-        status = m_window.set_display_mode(m_width, m_height, m_depth);
-        if (status != Tesk::Ok) return status;
-    }
-
-    int attributes[] = {GLX_RGBA,         GLX_RED_SIZE,   1, GLX_GREEN_SIZE,   1,
-                        GLX_BLUE_SIZE,    1,              GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE,
-                        1,                GLX_STENCIL_SIZE, m_stencilBits,  None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-    if (!visual) return Tesk::NoPixelFormat;
-    m_context = glXCreateContext(display, visual, nullptr, True);
-    XFree(visual);
-    if (!m_context) return Tesk::NoContext;
-    glXMakeCurrent(display, m_window.window(), m_context);
-    request_swap_interval();
 
     GLint max_size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &max_size);
@@ -157,60 +90,22 @@ Tesk::Status GLDevice::open() {
     return Tesk::Ok;
 }
 
-// The buffer swap paces the frames, so it should wait for the display's refresh.
-void GLDevice::request_swap_interval() {
-    Display* display = m_window.display();
-    const char* extensions = glXQueryExtensionsString(display, DefaultScreen(display));
-    // Both lookups return something for any name, so the extension string decides.
-    if (token_listed(extensions, "GLX_EXT_swap_control")) {
-        auto set = reinterpret_cast<SwapIntervalEXT>(
-            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalEXT")));
-        if (set) {
-            set(display, m_window.window(), 1);
-            m_swapInterval = 1;
-        }
-        return;
-    }
-    if (token_listed(extensions, "GLX_MESA_swap_control")) {
-        auto set = reinterpret_cast<SwapIntervalMESA>(
-            glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glXSwapIntervalMESA")));
-        if (set && set(1) == 0) m_swapInterval = 1;
-    }
-}
+void GLDevice::close() { m_platform->close(m_fullscreen); }
 
-void GLDevice::close() {
-    Display* display = m_window.display();
-    if (!display) return;
-    // Without a context of our own, releasing would take another device's
-    // context from this thread.
-    if (m_context) {
-        glXMakeCurrent(display, None, nullptr);
-        glXDestroyContext(display, m_context);
-        m_context = nullptr;
-    }
-    m_window.destroy_window();
-    if (m_fullscreen) m_window.set_default_display_mode();
-    m_window.close_display();
-}
-
-bool GLDevice::running() { return !m_window.closed(); }
+bool GLDevice::running() { return !m_platform->closed(); }
 
 Tesk::Status GLDevice::update() {
     if (running()) swap_buffers();
-    m_window.pump_events();
+    m_platform->pump_events();
     return Tesk::Ok;
 }
 
-void GLDevice::swap_buffers() {
-    if (!m_window.display() || !m_window.window()) return;
-    glXSwapBuffers(m_window.display(), m_window.window());
-    sched_yield();
-}
+void GLDevice::swap_buffers() { m_platform->swap(); }
 
-bool GLDevice::key_down(int key) { return m_window.key_held(static_cast<unsigned int>(key)); }
-int GLDevice::mouse_x() { return m_window.pointer_x(); }
-int GLDevice::mouse_y() { return m_window.pointer_y(); }
-int GLDevice::mouse_buttons() { return m_window.buttons(); }
+bool GLDevice::key_down(int key) { return m_platform->key_held(key); }
+int GLDevice::mouse_x() { return m_platform->pointer_x(); }
+int GLDevice::mouse_y() { return m_platform->pointer_y(); }
+int GLDevice::mouse_buttons() { return m_platform->buttons(); }
 
 void GLDevice::set_stencil_bits(int bits) { m_stencilBits = bits; }
 void GLDevice::clear_color(float r, float g, float b, float a) { glClearColor(r, g, b, a); }
@@ -225,7 +120,43 @@ void GLDevice::clear(int flags) {
     if (mask) glClear(mask);
 }
 
-void GLDevice::set_vertex_buffer(Tesk::VertexBuffer*) {}
+// The device only ever holds vertex buffers it made itself.
+void GLDevice::set_vertex_buffer(Tesk::VertexBuffer* buffer) {
+    if (!buffer) return;
+    GLVertexBuffer* vertices = static_cast<GLVertexBuffer*>(buffer);
+    const Tesk::VertexFormat& format = vertices->format();
+    GLsizei stride = format.stride;
+    unsigned char* base = static_cast<unsigned char*>(vertices->lock());
+    vertices->m_lockedData = base;
+    if (format.has(Tesk::SlotPosition)) {
+        glVertexPointer(format.components[Tesk::SlotPosition], GL_FLOAT, stride,
+                        base + format.offsets[Tesk::SlotPosition]);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        m_arrayMask |= ArrayVertex;
+    }
+    if (format.has(Tesk::SlotNormal)) {
+        glNormalPointer(GL_FLOAT, stride, base + format.offsets[Tesk::SlotNormal]);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        m_arrayMask |= ArrayNormal;
+    }
+    if (format.has(Tesk::SlotColor) || format.has(Tesk::SlotColorBytes)) {
+        if (format.has(Tesk::SlotColor))
+            glColorPointer(format.components[Tesk::SlotColor], GL_FLOAT, stride,
+                           base + format.offsets[Tesk::SlotColor]);
+        else
+            glColorPointer(format.components[Tesk::SlotColorBytes], GL_UNSIGNED_BYTE, stride,
+                           base + format.offsets[Tesk::SlotColorBytes]);
+        glEnableClientState(GL_COLOR_ARRAY);
+        m_arrayMask |= ArrayColor;
+    }
+    if (format.has(Tesk::SlotTexCoord) && m_texture) {
+        m_texture->set_texcoord_array(1, format.components[Tesk::SlotTexCoord], stride,
+                                      base + format.offsets[Tesk::SlotTexCoord]);
+        m_arrayMask |= ArrayTexCoord;
+    }
+    vertices->m_lockedData = nullptr;
+    vertices->unlock();
+}
 
 void GLDevice::reset_vertex_buffer() {
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -242,13 +173,39 @@ void GLDevice::default_attributes() {
 
 void GLDevice::draw(int type, int first, int count) {
     default_attributes();
+    GLenum mode = 0;
     int vertices = vertex_count(type, count);
-    if (vertices <= 0) return;
-    glDrawArrays(PrimitiveModes[type - 1], first, vertices);
+    if (!primitive_mode(type, &mode) || vertices <= 0) return;
+    glDrawArrays(mode, first, vertices);
 }
 
-Tesk::VertexBuffer* GLDevice::create_vertex_buffer(int, int) { return nullptr; }
-Tesk::IndexBuffer* GLDevice::create_index_buffer(int, int) { return nullptr; }
+// A size that is negative or does not fit gives no buffer, rather than one
+// over a wrapped allocation.
+Tesk::VertexBuffer* GLDevice::create_vertex_buffer(const Tesk::VertexFormat& format, int count) {
+    if (GLVertexBuffer::byte_size(format, count) < 0) return nullptr;
+    GLVertexBuffer* buffer = new (std::nothrow) GLVertexBuffer(this, format, count);
+    if (buffer && !buffer->lock()) {
+        delete buffer;
+        return nullptr;
+    }
+    return buffer;
+}
+
+Tesk::VertexBuffer* GLDevice::create_vertex_buffer(const Tesk::VertexFormat& format, int count, void* memory) {
+    if (GLVertexBuffer::byte_size(format, count) < 0) return nullptr;
+    return new (std::nothrow) GLVertexBuffer(this, format, count, memory);
+}
+
+Tesk::IndexBuffer* GLDevice::create_index_buffer(int index_type, int count) {
+    if (GLIndexBuffer::byte_size(index_type, count) < 0) return nullptr;
+    GLIndexBuffer* buffer = new (std::nothrow) GLIndexBuffer(this, index_type, count);
+    if (buffer && !buffer->lock()) {
+        delete buffer;
+        return nullptr;
+    }
+    return buffer;
+}
+
 Tesk::Texture* GLDevice::create_texture(int width, int height, int format, int alpha_mode) {
     return new GLTexture(this, width, height, format, alpha_mode);
 }
@@ -271,19 +228,14 @@ Tesk::CullState* GLDevice::cull_state() { return m_cull; }
 Tesk::TextureState* GLDevice::texture_state() { return m_texture; }
 
 bool GLDevice::extension_present(const char* name) {
-    if (trace_mask & 1) std::fprintf(stderr, "Tesk::GLDevice(%x)::extension_present(\"%s\")\n", id(this), name ? name : "");
+    Tesk::trace(trace_mask, 1, "Tesk::GLDevice(%x)::extension_present(\"%s\")\n", Tesk::trace_id(this),
+                name ? name : "");
     if (!name || !*name || std::strchr(name, ' ')) return false;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return token_listed(extensions, name);
 }
 
-void* GLDevice::get_proc_address(const char* name) {
-    if (!name) return nullptr;
-    void* entry = dlsym(RTLD_DEFAULT, name);
-    if (entry) return entry;
-    // A vendor-neutral libGL exports only the core entry points; the rest come through GLX.
-    return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
-}
+void* GLDevice::get_proc_address(const char* name) { return m_platform->get_proc_address(name); }
 
 Tesk::Status GLDevice::error_status(unsigned int gl_error) {
     switch (gl_error) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tesk/Device.h"
-#include "tesk/x11/X11Window.h"
+#include <memory>
 
-struct __GLXcontextRec;
+#include "tesk/Device.h"
+#include "tesk/gl/GLPlatform.h"
 
 namespace GLTesk {
 
@@ -16,9 +16,9 @@ class GLMaterialState;
 class GLCullState;
 class GLTextureState;
 
-// The OpenGL device: GLX rendering into an X11 window it holds by value.
-// Vertex and index buffers are not built yet: their factories return null and
-// set_vertex_buffer does nothing.
+// The OpenGL device: clearing, drawing, the factories, the render states and
+// the extension queries, over a window-system platform (GLPlatform.h) that
+// owns the window and the context.
 class GLDevice : public Tesk::Device3D {
 public:
     static int trace_mask;
@@ -26,10 +26,9 @@ public:
     // Bits of the client vertex arrays in use.
     enum : int { ArrayVertex = 1, ArrayNormal = 2, ArrayColor = 4, ArrayTexCoord = 0x80 };
 
-    // Space kept around a window on the screen, in pixels.
-    static constexpr int WindowMargin = 20;
-
-    GLDevice();
+    // Over the platform of this build.
+    GLDevice() : GLDevice(create_platform()) {}
+    explicit GLDevice(std::unique_ptr<GLPlatform> platform);
     ~GLDevice() override;
 
     Tesk::Status mode(int width, int height, bool fullscreen, int depth) override;
@@ -51,7 +50,9 @@ public:
     void reset_vertex_buffer() override;
     void default_attributes() override;
     void draw(int type, int first, int count) override;
-    Tesk::VertexBuffer* create_vertex_buffer(int format, int count) override;
+    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat& format, int count) override;
+    // Wraps memory the caller owns and keeps in place: count vertices of the format.
+    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat& format, int count, void* memory);
     Tesk::IndexBuffer* create_index_buffer(int index_type, int count) override;
     Tesk::Texture* create_texture(int width, int height, int format, int alpha_mode) override;
     Tesk::Projection* create_projection() override;
@@ -67,7 +68,7 @@ public:
     void* reserved3() override { return nullptr; }
     void* reserved4() override { return nullptr; }
 
-    // glXSwapBuffers, then yields the processor: part of the frame pacing.
+    // The platform's buffer swap: part of the frame pacing.
     virtual void swap_buffers();
 
     // Whole-token match in the rendering interface's extension string.
@@ -77,20 +78,14 @@ public:
     // The status for a glGetError result.
     static Tesk::Status error_status(unsigned int gl_error);
 
-    Tesk::X11Window& window() { return m_window; }
-    __GLXcontextRec* context() const { return m_context; }
+    GLPlatform& platform() { return *m_platform; }
     int array_mask() const { return m_arrayMask; }
-    // The GLX swap interval asked for at open: 1 when the display offers a
-    // swap-control extension, 0 when it offers none.
-    int swap_interval() const { return m_swapInterval; }
+    // 1 when the buffer swap waits for the display's refresh (GLPlatform.h).
+    int swap_interval() const { return m_platform->swap_interval(); }
 
 private:
-    void request_swap_interval();
-
-    __GLXcontextRec* m_context = nullptr;
-    Tesk::X11Window m_window;
+    std::unique_ptr<GLPlatform> m_platform;
     int m_arrayMask = 0;
-    int m_swapInterval = 0;
     GLDepthTestState* m_depthTest = nullptr;
     GLAlphaTestState* m_alphaTest = nullptr;
     GLStencilState* m_stencil = nullptr;

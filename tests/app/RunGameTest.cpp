@@ -46,7 +46,7 @@ public:
     void reset_vertex_buffer() override {}
     void default_attributes() override {}
     void draw(int, int, int) override {}
-    Tesk::VertexBuffer* create_vertex_buffer(int, int) override { return nullptr; }
+    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat&, int) override { return nullptr; }
     Tesk::IndexBuffer* create_index_buffer(int, int) override { return nullptr; }
     Tesk::Texture* create_texture(int, int, int, int) override { return nullptr; }
     Tesk::Projection* create_projection() override { return nullptr; }

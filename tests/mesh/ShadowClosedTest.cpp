@@ -8,13 +8,11 @@
 
 #include "mesh/Mesh.h"
 #include "mirel/core/MemoryDataSource.h"
-#include "tesk/gl/GLDevice.h"
 #include "tests/mesh/ClosedShapes.h"
 #include "tests/mesh/QuadraticEdges.h"
 #include "tests/mesh/StencilCount.h"
 #include "tests/mesh/ZipMembers.h"
-#include "tests/mesh/DisplayKeeper.h"
-#include "tests/tesk/support/XServer.h"
+#include "tests/tesk/support/DeviceFixture.h"
 
 namespace {
 
@@ -31,34 +29,12 @@ std::unique_ptr<Mesh> load(const std::vector<uint8_t>& bytes) {
 std::string data_zip() { return std::string(FRIMBLE_BUILD_DIR) + "/data.zip"; }
 
 // One device with an 8-bit stencil for the whole suite.
-class ShadowGl : public testing::Test {
+class ShadowGl : public tesk_test::DeviceTest {
 protected:
-    static void SetUpTestSuite() {
-        display = new tesk_test::SharedDisplay;
-        std::string why;
-        if (!display->acquire(&why)) {
-            failure = "no display: " + why;
-            return;
-        }
-        keeper = new DisplayKeeper;
-        device = new GLTesk::GLDevice;
-        device->set_title("shadow volume test");
-        Tesk::Status status = device->mode(ViewWidth, ViewHeight, false, 24);
-        device->set_stencil_bits(8);
-        if (status == Tesk::Ok) status = device->open();
-        if (status != Tesk::Ok) failure = std::string("device: ") + Tesk::status_message(status);
-    }
-    static void TearDownTestSuite() {
-        if (device) device->close();
-        delete device;
-        delete keeper;
-        delete display;
-        keeper = nullptr;
-        device = nullptr;
-        display = nullptr;
-    }
+    static void SetUpTestSuite() { open_device({"shadow volume test", ViewWidth, ViewHeight, 8}); }
     void SetUp() override {
-        ASSERT_EQ(failure, "");
+        DeviceTest::SetUp();
+        if (HasFatalFailure()) return;
         GLint bits = 0;
         glGetIntegerv(GL_STENCIL_BITS, &bits);
         ASSERT_GE(bits, 8);
@@ -73,17 +49,7 @@ protected:
         EXPECT_LE(blank, used / 4) << name << ": the volume was out of view";
         for (auto& b : bad) ADD_FAILURE() << name << ": shadow volume not closed, " << b;
     }
-
-    static tesk_test::SharedDisplay* display;
-    static DisplayKeeper* keeper;
-    static GLTesk::GLDevice* device;
-    static std::string failure;
 };
-
-tesk_test::SharedDisplay* ShadowGl::display = nullptr;
-DisplayKeeper* ShadowGl::keeper = nullptr;
-GLTesk::GLDevice* ShadowGl::device = nullptr;
-std::string ShadowGl::failure;
 
 } // namespace
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/mesh/ZipMembers.h"
-#include "tests/mesh/DisplayKeeper.h"
+#include "tests/tesk/support/DisplayKeeper.h"
 #include "tests/tesk/support/XServer.h"
 
 // Runs frimble-viewer on every mesh of data.zip and compares its screenshot

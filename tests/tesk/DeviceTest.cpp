@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "support/DeviceFixture.h"
 #include "support/XServer.h"
 #include "tesk/gl/GLDevice.h"
+#include "tesk/x11/GLXPlatform.h"
+#include "tesk/x11/X11Window.h"
 
 // Xlib last: its macros (None, Status, Bool) clash with names in the headers above.
 #define GL_GLEXT_PROTOTYPES 1
@@ -72,7 +75,7 @@ TEST(DeviceBeforeOpen, HasNoStatesAndNoMode) {
     EXPECT_EQ(device.texture_state(), nullptr);
     EXPECT_EQ(device.reserved3(), nullptr);
     EXPECT_EQ(device.reserved4(), nullptr);
-    EXPECT_EQ(device.context(), nullptr);
+    EXPECT_EQ(GLTesk::GLXPlatform::of(device).context(), nullptr);
     EXPECT_EQ(device.width(), -1);
     EXPECT_EQ(device.height(), -1);
     EXPECT_FALSE(device.opened());
@@ -191,6 +194,42 @@ TEST_F(ScreenTest, ModeTraceLineOnlyWithTheMask) {
     EXPECT_EQ(traced, expected);
 }
 
+// Xvfb has no video-mode extension: each video-mode operation writes its own
+// opening line and its own refusal, operation bit only.
+TEST_F(ScreenTest, VideoModeRefusalsTraceTheirOwnLines) {
+    Tesk::X11Window window;
+    ASSERT_EQ(window.open_display(), Tesk::Ok);
+    struct Case {
+        std::function<Tesk::Status()> call;
+        const char* lines; // %x is the window
+    };
+    const Case cases[] = {
+        {[&] { return window.check_display_mode(640, 480, 16); },
+         "Tesk::X11Window(%x)::check_display_mode(640, 480, 16)"
+         "Tesk::X11Window(%x)::check_display_mode() exit - no xf86vmode extension\n"},
+        {[&] { return window.set_display_mode(800, 600, 32); },
+         "Tesk::X11Window(%x)::set_display_mode(800, 600, 32)"
+         "Tesk::X11Window(%x)::set_display_mode() exit - no xf86vmode extension\n"},
+        {[&] { return window.set_default_display_mode(); },
+         "Tesk::X11Window(%x)::set_default_display_mode()"
+         "Tesk::X11Window(%x)::set_default_display_mode() - no xf86vm extension\n"},
+    };
+    unsigned int id = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(&window));
+    for (const Case& c : cases) {
+        char expected[256];
+        std::snprintf(expected, sizeof expected, c.lines, id, id);
+        for (int mask : {Tesk::X11Window::TraceOperations, Tesk::X11Window::TraceCalls}) {
+            Tesk::X11Window::trace_mask = mask;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(c.call(), Tesk::VideoModeChangeFailed);
+            std::string traced = ::testing::internal::GetCapturedStderr();
+            Tesk::X11Window::trace_mask = 0;
+            EXPECT_EQ(traced, mask == Tesk::X11Window::TraceOperations ? expected : "");
+        }
+    }
+    window.close_display();
+}
+
 TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {
     GLTesk::GLDevice device;
     device.set_title("frimble by brask");
@@ -199,8 +238,8 @@ TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {
     ASSERT_EQ(device.open(), Tesk::Ok);
     EXPECT_TRUE(device.opened());
     EXPECT_TRUE(device.running());
-    ASSERT_NE(device.context(), nullptr);
-    EXPECT_EQ(glXGetCurrentContext(), device.context());
+    ASSERT_NE(GLTesk::GLXPlatform::of(device).context(), nullptr);
+    EXPECT_EQ(glXGetCurrentContext(), GLTesk::GLXPlatform::of(device).context());
 
     GLint stencil = 0;
     glGetIntegerv(GL_STENCIL_BITS, &stencil);
@@ -216,7 +255,7 @@ TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {
 
     // The window as another client sees it.
     Display* x = observer();
-    Window w = device.window().window();
+    Window w = GLTesk::GLXPlatform::of(device).window().window();
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(x, w, &attributes));
     EXPECT_EQ(attributes.width, 320);
@@ -254,8 +293,8 @@ TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {
     if (data) XFree(data);
 
     device.close();
-    EXPECT_EQ(device.window().display(), nullptr);
-    EXPECT_EQ(device.context(), nullptr);
+    EXPECT_EQ(GLTesk::GLXPlatform::of(device).window().display(), nullptr);
+    EXPECT_EQ(GLTesk::GLXPlatform::of(device).context(), nullptr);
     EXPECT_EQ(glXGetCurrentContext(), nullptr);
     XSync(x, False);
     XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
@@ -267,7 +306,7 @@ TEST_F(ScreenTest, SwapIntervalFollowsTheOfferedExtension) {
     GLTesk::GLDevice device;
     ASSERT_EQ(device.mode(64, 64, false, 24), Tesk::Ok);
     ASSERT_EQ(device.open(), Tesk::Ok);
-    Display* display = device.window().display();
+    Display* display = GLTesk::GLXPlatform::of(device).window().display();
     std::string extensions = glXQueryExtensionsString(display, DefaultScreen(display));
     bool offered = GLTesk::token_listed(extensions.c_str(), "GLX_EXT_swap_control") ||
                    GLTesk::token_listed(extensions.c_str(), "GLX_MESA_swap_control");
@@ -281,7 +320,7 @@ TEST_F(ScreenTest, DestroyingAnOpenDeviceReleasesIt) {
     auto device = std::make_unique<GLTesk::GLDevice>();
     ASSERT_EQ(device->mode(64, 64, false, 24), Tesk::Ok);
     ASSERT_EQ(device->open(), Tesk::Ok);
-    Window w = device->window().window();
+    Window w = GLTesk::GLXPlatform::of(*device).window().window();
     device.reset();
     Display* x = observer();
     XSync(x, False);

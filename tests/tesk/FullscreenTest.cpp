@@ -12,6 +12,7 @@
 
 #include "support/XServer.h"
 #include "tesk/gl/GLDevice.h"
+#include "tesk/x11/GLXPlatform.h"
 
 #include <GL/glx.h>
 #include <GL/glxext.h>
@@ -167,9 +168,9 @@ TEST_F(FullscreenTest, OpenGrabsHidesTheCursorAndCloseRestores) {
     device.set_title("full");
     ASSERT_EQ(device.mode(800, 600, true, 24), Tesk::Ok);
     ASSERT_EQ(device.open(), Tesk::Ok);
-    Window w = device.window().window();
+    Window w = GLTesk::GLXPlatform::of(device).window().window();
     EXPECT_EQ(current_mode(), Size(800, 600));
-    EXPECT_TRUE(device.window().grabbed());
+    EXPECT_TRUE(GLTesk::GLXPlatform::of(device).window().grabbed());
 
     XWindowAttributes attributes;
     ASSERT_TRUE(XGetWindowAttributes(m_observer, w, &attributes));
@@ -245,7 +246,7 @@ TEST_F(FullscreenTest, SwapIntervalIsOneWhereTheServerOffersIt) {
     GLTesk::GLDevice device;
     ASSERT_EQ(device.mode(320, 240, false, 24), Tesk::Ok);
     ASSERT_EQ(device.open(), Tesk::Ok);
-    Display* display = device.window().display();
+    Display* display = GLTesk::GLXPlatform::of(device).window().display();
     std::string extensions = glXQueryExtensionsString(display, DefaultScreen(display));
     bool ext = GLTesk::token_listed(extensions.c_str(), "GLX_EXT_swap_control");
     bool mesa = GLTesk::token_listed(extensions.c_str(), "GLX_MESA_swap_control");
@@ -256,7 +257,7 @@ TEST_F(FullscreenTest, SwapIntervalIsOneWhereTheServerOffersIt) {
     EXPECT_EQ(device.swap_interval(), 1);
     if (ext) {
         unsigned int interval = 0;
-        glXQueryDrawable(display, device.window().window(), GLX_SWAP_INTERVAL_EXT, &interval);
+        glXQueryDrawable(display, GLTesk::GLXPlatform::of(device).window().window(), GLX_SWAP_INTERVAL_EXT, &interval);
         EXPECT_EQ(interval, 1u);
     } else {
         auto get = reinterpret_cast<int (*)()>(

@@ -12,6 +12,7 @@
 #include "support/FakeInput.h"
 #include "support/XServer.h"
 #include "tesk/gl/GLDevice.h"
+#include "tesk/x11/GLXPlatform.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -58,7 +59,7 @@ protected:
         m_server.reset();
     }
 
-    Tesk::X11Window& window() { return m_device->window(); }
+    Tesk::X11Window& window() { return GLTesk::GLXPlatform::of(*m_device).window(); }
     GLTesk::GLDevice& device() { return *m_device; }
     XInput& input() { return *m_input; }
 

@@ -15,8 +15,7 @@
 #include "mirel/image/PixelConverter.h"
 #include "tesk/gl/GLDevice.h"
 #include "tesk/gl/GLTexture.h"
-#include "tests/mesh/DisplayKeeper.h"
-#include "tests/tesk/support/XServer.h"
+#include "tests/tesk/support/DeviceFixture.h"
 
 namespace {
 
@@ -26,42 +25,23 @@ public:
     void set_max_texture_size(int size) { m_maxTextureSize = size; }
 };
 
-class TextureTest : public testing::Test {
+class TextureTest : public tesk_test::DeviceTest {
 protected:
     static void SetUpTestSuite() {
-        display = new tesk_test::SharedDisplay;
-        std::string why;
-        if (!display->acquire(&why)) {
-            failure = "no display: " + why;
-            return;
-        }
-        keeper = new DisplayKeeper;
-        device = new LimitedDevice;
-        device->set_title("texture test");
-        Tesk::Status status = device->mode(64, 64, false, 24);
-        if (status == Tesk::Ok) status = device->open();
-        if (status != Tesk::Ok) failure = std::string("device: ") + Tesk::status_message(status);
-        else real_max = device->max_texture_size();
-    }
-    static void TearDownTestSuite() {
-        if (device) device->close();
-        delete device;
-        delete keeper;
-        delete display;
-        keeper = nullptr;
-        device = nullptr;
-        display = nullptr;
+        open_device({"texture test", 64, 64, 0}, std::make_unique<LimitedDevice>());
+        if (has_device()) real_max = device().max_texture_size();
     }
     void SetUp() override {
-        ASSERT_EQ(failure, "");
-        device->set_max_texture_size(real_max);
-        while (glGetError() != GL_NO_ERROR) {
-        }
+        DeviceTest::SetUp();
+        if (HasFatalFailure()) return;
+        limited().set_max_texture_size(real_max);
     }
+
+    static LimitedDevice& limited() { return static_cast<LimitedDevice&>(device()); }
 
     std::unique_ptr<GLTesk::GLTexture> make(int w, int h, int format, int alpha) {
         return std::unique_ptr<GLTesk::GLTexture>(
-            static_cast<GLTesk::GLTexture*>(device->create_texture(w, h, format, alpha)));
+            static_cast<GLTesk::GLTexture*>(device().create_texture(w, h, format, alpha)));
     }
 
     // Size of one stored level, (0, 0) when the level is not defined.
@@ -107,18 +87,9 @@ protected:
         return out;
     }
 
-    static tesk_test::SharedDisplay* display;
-    static DisplayKeeper* keeper;
-    static LimitedDevice* device;
-    static std::string failure;
-    static int real_max;
+    inline static int real_max = 0;
 };
 
-tesk_test::SharedDisplay* TextureTest::display = nullptr;
-DisplayKeeper* TextureTest::keeper = nullptr;
-LimitedDevice* TextureTest::device = nullptr;
-std::string TextureTest::failure;
-int TextureTest::real_max = 0;
 
 } // namespace
 
@@ -140,9 +111,9 @@ TEST_F(TextureTest, SizesAndMipmapChains) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.max) device->set_max_texture_size(c.max);
+        if (c.max) limited().set_max_texture_size(c.max);
         auto t = make(c.w, c.h, 2, 0);
-        device->set_max_texture_size(real_max);
+        limited().set_max_texture_size(real_max);
         EXPECT_EQ(t->texture_width(), c.tw);
         EXPECT_EQ(t->texture_height(), c.th);
         std::vector<uint8_t> pixels = noise(c.w * c.h, 4);
@@ -249,9 +220,9 @@ TEST_F(TextureTest, AFormatTheConverterCannotReadThrows) {
 TEST_F(TextureTest, AnOpenGLErrorOnLevelZeroEndsTheUpload) {
     // A device that claims twice the real limit lets the texture ask OpenGL
     // for a size it refuses; the smaller levels would fit, but must not follow.
-    device->set_max_texture_size(real_max * 2);
+    limited().set_max_texture_size(real_max * 2);
     auto t = make(real_max * 2, 2, 2, 0);
-    device->set_max_texture_size(real_max);
+    limited().set_max_texture_size(real_max);
     ASSERT_EQ(t->texture_width(), real_max * 2);
     std::vector<uint8_t> pixels(static_cast<size_t>(real_max) * 2 * 2 * 4, 0x80);
     EXPECT_EQ(t->upload(pixels.data(), 0, 16), Tesk::OutOfRange); // GL_INVALID_VALUE
