@@ -269,9 +269,15 @@ void paint_window(Canvas& c, int x0, int y0) {
     win.line(111, 114, 125, 125, 3.0f, rgb(230, 236, 250));
     win.fill_rect(106, 128, 112, 134, rgb(255, 206, 110));
     // Falling snow.
-    for (int k = 0; k < 140; ++k)
-        win.disc(rnd.range(0, w), rnd.range(0, h), rnd.range(0.6f, 1.6f), rgb(255, 255, 255),
-                 rnd.range(0.5f, 0.95f));
+    // One draw per statement: the order in which a call's arguments are
+    // evaluated is the compiler's, and the archive must not depend on it.
+    for (int k = 0; k < 140; ++k) {
+        const float x = rnd.range(0, w);
+        const float y = rnd.range(0, h);
+        const float radius = rnd.range(0.6f, 1.6f);
+        const float opacity = rnd.range(0.5f, 0.95f);
+        win.disc(x, y, radius, rgb(255, 255, 255), opacity);
+    }
     // Sash frame: white outer frame, a cross of glazing bars, snow on the sills.
     const Rgb frame = rgb(236, 232, 222), shadow = rgb(170, 164, 150);
     const int border = 12, bar = 6;

@@ -19,7 +19,7 @@
 
 namespace {
 
-const int ModuleVolume = 128;      // of 256: half, leaving headroom for effects mixed over the music
+const int ModuleVolume = OpenmptModule::NominalVolume; // 128: a tune plays at the level it was mixed to
 const int ReadChunk = 64 * 1024;   // bytes per read while loading
 // The most a loader takes in whole, in bytes: far above any tune or sample,
 // far below what a hostile archive member could inflate to.
@@ -143,6 +143,12 @@ void SoundSystem::shutdown()
     if (s_instance == this)
         s_instance = nullptr;
     delete this;
+}
+
+void SoundSystem::shutdown_instance()
+{
+    if (s_instance)
+        s_instance->shutdown();
 }
 
 void SoundSystem::set_sfx_volume(const unsigned& volume)

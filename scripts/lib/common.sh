@@ -10,7 +10,7 @@ FRIMBLE_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libode-dev libx11-dev libxxf86vm-dev libxtst-dev libxfixes-dev libgl-dev libgl1-mesa-dri
     libopenmpt-dev libsdl2-dev
-    libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev libdeflate-dev
+    libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev libdeflate-dev libisal-dev libspng-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils x11-apps xdotool imagemagick
     xserver-xorg-core xserver-xorg-video-dummy
