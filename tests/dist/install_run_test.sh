@@ -93,6 +93,7 @@ for _ in $(seq $((StartTimeout * 2))); do
     sleep 0.5
 done
 [ "$colours" -ge "$MinColours" ] || fail "the window showed only $colours colours: an empty frame"
+
 # A real key press through XTEST, to the window holding the focus.
 xdotool windowfocus "$window"
 xdotool key q
