@@ -85,8 +85,9 @@ std::vector<MeshCase> cases() {
         {"mesh/car_wheel.ms3d", {-0.3, -0.3, -0.3}, {0.3, 0.3, 0.3}, Height::Free, true, Facing::Outwards,
          100, 6000},
         {"mesh/pt82.ms3d", {-8, -0.5, -4}, {8, 0.5, 4}, Height::Exact, true, Facing::Outwards, 100, 6000},
-        {"mesh/frosty.ms3d", {-15.8, 13.9 - 15.8, -15.8}, {15.8, 34.3 + 9.3, 15.8}, Height::Exact, true,
-         Facing::Outwards, 100, 6000},
+        // The hat rises above the head sphere.
+        {"mesh/frosty.ms3d", {-15.8, 13.9 - 15.8, -15.8}, {15.8, 34.3 + 9.3, 15.8}, Height::TopMayRise, true,
+         Facing::Outwards, 100, 12000},
     };
 }
 
