@@ -504,8 +504,12 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
     return copyMatch(out, end, start);
 }
 
-// The hot loop: runs while the input holds a whole 64-bit load and the
+// The hot loop: runs while the input holds two whole 64-bit loads and the
 // output has room for a whole match, so it checks neither per symbol.
+//
+// Each pass starts with at least 56 bits buffered and the entry of the next
+// code already looked up: the lookup for the symbol after a match is made
+// before the match is copied, so its load overlaps the copy.
 uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
@@ -518,14 +522,19 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     const int window = m_windowSize;
     const int history = m_windowFill;
 
-    while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
-        // At least 56 bits now: enough for a length code, its extra bits, a
-        // distance code and its extra bits (15 + 5 + 15 + 13).
+    // Tops the buffer up to 56 bits or more, reading at most 7 bytes of input.
+    auto refill = [&] {
         bits |= load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
+    };
+    // Two refills may come between the checks of the input margin.
+    static_assert(FastInputMargin >= 8 + 7, "two refills and a load per pass");
 
-        uint32_t entry = literals[bits & literalMask];
+    if (inEnd - in < FastInputMargin || end - out < FastOutputMargin) return out;
+    refill();
+    uint32_t entry = literals[bits & literalMask];
+    while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
         if (entry & KindLiteral) {
             // Runs of literals: a literal code found in the root is at most
             // 11 bits, so three fit in the bits held. A run that ends sooner
@@ -544,12 +553,12 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
                     bits >>= entry & 0xFF;
                     count -= entry & 0xFF;
                     *out++ = static_cast<uint8_t>(entry >> 16);
+                    refill();
+                    entry = literals[bits & literalMask];
                     continue;
                 }
             }
-            bits |= load64(in) << count;
-            in += (63 - count) >> 3;
-            count |= 56;
+            refill();
         }
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
@@ -560,6 +569,8 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         count -= entry & 0xFF;
         if (entry & KindLiteral) {
             *out++ = static_cast<uint8_t>(entry >> 16);
+            refill();
+            entry = literals[bits & literalMask];
             continue;
         }
         if (!(entry & KindLength)) {
@@ -585,6 +596,8 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         int distance = static_cast<int>((entry >> 16) + lowBits(bits, extra));
         bits >>= extra;
         count -= extra;
+        refill();
+        entry = literals[bits & literalMask];
 
         int produced = static_cast<int>(out - start);
         if (distance > window || distance > produced + history) throw DataInflationError();
