@@ -129,13 +129,26 @@ inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
 
 inline uint32_t lowBits(uint64_t bits, uint32_t n) { return static_cast<uint32_t>(bits & ((uint64_t(1) << n) - 1)); }
 
-uint32_t reverseBits(uint32_t code, int length) {
-    uint32_t r = 0;
-    for (int i = 0; i < length; i++) {
-        r = (r << 1) | (code & 1);
-        code >>= 1;
+struct ByteReversal {
+    uint8_t of[256];
+};
+
+constexpr ByteReversal makeByteReversal() {
+    ByteReversal t{};
+    for (int b = 0; b < 256; b++) {
+        int r = 0;
+        for (int i = 0; i < 8; i++) r |= ((b >> i) & 1) << (7 - i);
+        t.of[b] = static_cast<uint8_t>(r);
     }
-    return r;
+    return t;
+}
+
+constexpr ByteReversal Reversed = makeByteReversal();
+
+// The low length bits of code (length <= 15 < 16), in the opposite order.
+inline uint32_t reverseBits(uint32_t code, int length) {
+    uint32_t r = uint32_t(Reversed.of[code & 0xFF]) << 8 | Reversed.of[(code >> 8) & 0xFF];
+    return r >> (16 - length);
 }
 
 // Builds a lookup table for a canonical code: a root of 2^rootBits entries,
@@ -364,6 +377,17 @@ void DataInflater::ensureBits(int n) {
     }
 }
 
+// With eight bytes of input at hand, fills the bit buffer to 56 bits or more
+// in one load, so the decodes that follow find their bits without a byte
+// loop. Nothing is asked of the source.
+void DataInflater::topUpBits() {
+    if (m_bitCount >= 32 || m_inputEnd - m_inputPosition < 8) return;
+    m_bits |= load64(m_input + m_inputPosition) << m_bitCount;
+    m_inputPosition += (63 - m_bitCount) >> 3;
+    m_bitCount |= 56;
+    m_bits &= (uint64_t(1) << m_bitCount) - 1;
+}
+
 uint32_t DataInflater::takeBits(int n) {
     ensureBits(n);
     if (m_bitCount < n) throw BaseError(OutOfData);
@@ -423,6 +447,7 @@ void DataInflater::readDynamicTables() {
     int previous = -1; // no length read yet
     int at = 0;
     while (at < total) {
+        topUpBits(); // a symbol and its repeat bits take at most 14
         uint32_t entry = decodeSlow(m_codeLengthTable, CodeLengthRootBits);
         if (!(entry & KindLiteral)) throw DataInflationError();
         int symbol = static_cast<int>(entry >> 16);
