@@ -30,11 +30,11 @@ constexpr int LiteralSymbols = 288;
 constexpr int DistanceSymbols = 32;
 constexpr int CodeLengthSymbols = 19;
 constexpr int MaxMatchLength = 258;
-// Room the fast loop wants in the output: one whole match plus the 8-byte
-// overshoot of its word copies.
-constexpr int FastOutputMargin = MaxMatchLength + 16;
+// Room the fast loop wants in the output: one whole match plus the overshoot
+// of its word copies (at most 23 bytes).
+constexpr int FastOutputMargin = MaxMatchLength + 24;
 constexpr int FastInputMargin = 16;
-constexpr size_t RingSlack = 8; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
+constexpr size_t RingSlack = 24; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -79,16 +79,30 @@ inline uint64_t load64(const uint8_t* p) {
     return v;
 }
 
+inline void copyWord(uint8_t* to, const uint8_t* from) {
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    std::memcpy(to, &word, 8);
+}
+
 // Copies a match that lies wholly in this call's output, in whole 8-byte
-// words that may run up to 15 bytes past its end (the fast loop keeps that
-// room). A word read from less than 8 bytes back holds distance good bytes
-// and garbage behind them; stepping by the distance overwrites the garbage
-// with the next word, which repeats the pattern as a byte-wise copy would.
+// words that may run up to 23 bytes past its end (the fast loop keeps that
+// room). Three words go unconditionally, so most matches take no loop
+// branch at all. A word read from less than 8 bytes back holds distance good
+// bytes and garbage behind them; stepping by the distance overwrites the
+// garbage with the next word, which repeats the pattern as a byte-wise copy
+// would.
 inline void copyWithin(uint8_t* out, int distance, int length) {
     const uint8_t* from = out - distance;
     uint8_t* const stop = out + length;
     uint64_t word;
     if (distance >= 8) {
+        copyWord(out, from);
+        copyWord(out + 8, from + 8);
+        copyWord(out + 16, from + 16);
+        if (length <= 24) return;
+        out += 24;
+        from += 24;
         do {
             std::memcpy(&word, from, 8);
             std::memcpy(out, &word, 8);
@@ -114,10 +128,16 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
 }
 
 // Copies a match from the ring (another buffer) in 8-byte words; reads and
-// writes may run up to 7 bytes past its end, which the ring's slack and the
+// writes may run up to 23 bytes past its end, which the ring's slack and the
 // fast loop's output room allow.
 inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
     uint8_t* const stop = out + length;
+    copyWord(out, from);
+    copyWord(out + 8, from + 8);
+    copyWord(out + 16, from + 16);
+    if (length <= 24) return;
+    out += 24;
+    from += 24;
     do {
         uint64_t word;
         std::memcpy(&word, from, 8);
