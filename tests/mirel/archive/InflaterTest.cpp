@@ -106,9 +106,9 @@ TEST(InflaterRealStreams, ZlibEveryLevelAndStrategy) {
 }
 
 // Reads from the least the fast loop takes (282 bytes) to many KiB:
-// references that reach into
-// earlier reads come from the ring (whole, across its end, or partly from
-// the ring and partly from this read), and each read may end inside a match.
+// references that reach into earlier reads come from the ring (whole, across
+// its end, or partly from the ring and partly from this read), and each read
+// may end inside a match.
 TEST(InflaterRealStreams, ReadsOfEverySizeBetween) {
     const int strategies[] = {Z_DEFAULT_STRATEGY, Z_RLE, Z_FIXED};
     const int chunks[] = {281, 282, 300, 1000, 4096, 5000, 40000, 65536};
