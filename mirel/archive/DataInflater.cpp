@@ -31,8 +31,9 @@ constexpr int DistanceSymbols = 32;
 constexpr int CodeLengthSymbols = 19;
 constexpr int MaxMatchLength = 258;
 // Room the fast loop wants in the output: one whole match plus the overshoot
-// of its word copies (at most 23 bytes).
-constexpr int FastOutputMargin = MaxMatchLength + 24;
+// of its word copies.
+constexpr int CopyOvershoot = 24; // bytes past a match that its word copies may write
+constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
 constexpr int FastInputMargin = 16;
 constexpr size_t RingSlack = 24; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
 
@@ -725,6 +726,11 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
 
         if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
             throw DataInflationError();
+        if (distance <= out - start && end - out >= length + CopyOvershoot) {
+            copyWithin(out, distance, length);
+            out += length;
+            continue;
+        }
         m_remaining = length;
         m_distance = distance;
         m_state = BackReference;
