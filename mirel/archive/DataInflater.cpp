@@ -35,6 +35,7 @@ constexpr int MaxMatchLength = 258;
 constexpr int CopyOvershoot = 24; // bytes past a match that its word copies may write
 constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
 constexpr int FastInputMargin = 16;
+constexpr int HeaderRefill = 64;  // bytes asked of the source for the header after a stored block
 constexpr size_t RingSlack = 24; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
@@ -379,7 +380,12 @@ int DataInflater::read(void* buffer, int count) {
 
 bool DataInflater::fillInput() {
     if (m_sourceEnded) return false;
-    int got = m_source->read(m_input, InputBlockSize);
+    // After a stored block read straight from the source, the next read is
+    // for a block header: a small one, so that a following stored block is
+    // not copied into the input block and out again.
+    int want = m_smallRefill ? HeaderRefill : InputBlockSize;
+    m_smallRefill = false;
+    int got = m_source->read(m_input, want);
     if (got <= 0) {
         m_sourceEnded = true;
         return false;
@@ -787,6 +793,7 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
     m_inputPosition += take;
     out += take;
     n -= take;
+    if (n > 0) m_smallRefill = true;
     while (n > 0) {
         int got = m_sourceEnded ? -1 : m_source->read(out, n);
         if (got <= 0) {
