@@ -113,12 +113,24 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
         } while (out < stop);
         return;
     }
-    if (distance == 1) {
-        word = 0x0101010101010101ull * out[-1];
-        do {
-            std::memcpy(out, &word, 8);
-            out += 8;
-        } while (out < stop);
+    if (distance == 1 || distance == 2 || distance == 4) {
+        // A period that divides 8 repeats whole in every word: one word of
+        // the pattern, stored again and again.
+        if (distance == 1) {
+            word = 0x0101010101010101ull * from[0];
+        } else if (distance == 2) {
+            uint16_t pair;
+            std::memcpy(&pair, from, 2);
+            word = 0x0001000100010001ull * pair;
+        } else {
+            uint32_t quad;
+            std::memcpy(&quad, from, 4);
+            word = 0x0000000100000001ull * quad;
+        }
+        std::memcpy(out, &word, 8);
+        std::memcpy(out + 8, &word, 8);
+        std::memcpy(out + 16, &word, 8);
+        for (out += 24; out < stop; out += 8) std::memcpy(out, &word, 8);
         return;
     }
     do {
