@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace mirel {
 
 BaseError::BaseError() { m_message[0] = 0; }
@@ -19,10 +23,15 @@ BaseError::BaseError(const char* text) {
 
 const char* BaseError::name() const { return "Error"; }
 
+#ifdef _WIN32
+// A Windows program has no console to print to: the user sees a message box.
+void BaseError::print() const { MessageBoxA(nullptr, message(), name(), MB_OK | MB_ICONERROR | MB_SYSTEMMODAL); }
+#else
 void BaseError::print() const {
     std::printf("%s: %s\n", name(), message());
     std::fflush(stdout);
 }
+#endif
 
 void BaseError::printAndExit(int status) const {
     print();

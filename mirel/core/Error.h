@@ -16,7 +16,8 @@ public:
     virtual const char* name() const;
     const char* message() const { return m_message; }
 
-    // "name: message" on standard output.
+    // "name: message" on standard output; on Windows a system-modal message
+    // box captioned with the name.
     void print() const;
     [[noreturn]] void printAndExit(int status) const;
 

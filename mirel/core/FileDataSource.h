@@ -1,5 +1,10 @@
 #pragma once
 
+#ifdef _WIN32
+// Windows reads its files through the Win32 calls instead.
+#include "mirel/core/Win32FileDataSource.h"
+#else
+
 #include "mirel/core/DataSource.h"
 
 namespace mirel {
@@ -28,3 +33,5 @@ private:
 };
 
 } // namespace mirel
+
+#endif

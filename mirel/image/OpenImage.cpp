@@ -2,7 +2,9 @@
 #include <strings.h>
 
 #include "mirel/core/FileDataSource.h"
+#ifndef _WIN32
 #include "mirel/core/MappedFileDataSource.h"
+#endif
 #include "mirel/image/GIF.h"
 #include "mirel/image/Image.h"
 #include "mirel/image/PCX.h"
@@ -27,8 +29,14 @@ Image* openImage(const char* path, bool mapped) {
 
     DataSource* source = nullptr;
     try {
+#ifdef _WIN32
+        // The Windows build has no mapped source: it reads every file.
+        static_cast<void>(mapped);
+        source = new FileDataSource(path);
+#else
         if (mapped) source = new MappedFileDataSource(path, 0, 0);
         else source = new FileDataSource(path);
+#endif
     } catch (...) {
         delete image;
         throw;

@@ -1,0 +1,184 @@
+// The Win32 window: class, creation, window procedure and message pumps.
+
+#include "win32/Win32Window.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace Tesk {
+
+namespace {
+
+constexpr int ButtonLeft = 1;
+constexpr int ButtonMiddle = 2;
+constexpr int ButtonRight = 4;
+
+// Messages reach the object the window carries in its user data; until it
+// carries one (during CreateWindowEx) the system handles them.
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* object = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!object) return DefWindowProcA(window, message, wparam, lparam);
+    return object->handle_message(message, wparam, lparam);
+}
+
+} // namespace
+
+Win32Window::Win32Window() { resize_key_list(KeyListStep); }
+
+// The window must not outlive the object its procedure reaches through the
+// user data: a message box after the game (the "Error" box) still dispatches
+// messages to it.
+Win32Window::~Win32Window() {
+    if (m_window) {
+        SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+    std::free(m_keys);
+}
+
+void Win32Window::register_class() {
+    WNDCLASSA window_class = {};
+    window_class.style = CS_OWNDC;
+    window_class.lpfnWndProc = window_procedure;
+    window_class.hInstance = GetModuleHandleA(nullptr);
+    window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    window_class.lpszClassName = ClassName;
+    RegisterClassA(&window_class);
+}
+
+bool Win32Window::create_window(const char* title, unsigned long ex_style, unsigned long style, RECT& rect) {
+    AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+    int width = rect.right - rect.left;
+    int height = rect.bottom - rect.top;
+    HWND window = CreateWindowExA(ex_style, ClassName, title, style, rect.left, rect.top, width, height, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!window) return false;
+    m_window = window;
+    // A pointer does not fit the 32-bit GWL_USERDATA slot of a 64-bit program.
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_width = width;
+    m_height = height;
+    return true;
+}
+
+void Win32Window::pump_events() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        if (message.message == WM_QUIT) {
+            m_closed = true;
+            return;
+        }
+    }
+}
+
+void Win32Window::wait_message() {
+    MSG message;
+    if (GetMessageA(&message, nullptr, 0, 0) == 0) {
+        m_closed = true;
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+void Win32Window::set_message_hook(MessageHook hook, void* data) {
+    m_messageHook = hook;
+    m_messageHookData = data;
+}
+
+void Win32Window::set_activation_hook(ActivationHook hook, void* data) {
+    m_activationHook = hook;
+    m_activationHookData = data;
+}
+
+intptr_t Win32Window::handle_message(unsigned int message, uintptr_t wparam, intptr_t lparam) {
+    if (m_messageHook) {
+        int handled = 0;
+        intptr_t result = m_messageHook(this, m_messageHookData, message, wparam, lparam, &handled);
+        if (handled) return result;
+    }
+    switch (message) {
+    case WM_KEYDOWN:
+        key_pressed(static_cast<uint32_t>(wparam));
+        // Every key-down of Escape closes, also the repeats of a held one.
+        if (wparam == VK_ESCAPE) {
+            m_closed = true;
+            PostQuitMessage(0);
+        }
+        break;
+    case WM_KEYUP:
+        key_released(static_cast<uint32_t>(wparam));
+        break;
+    case WM_MOUSEMOVE:
+        m_pointerX = LOWORD(lparam);
+        m_pointerY = HIWORD(lparam);
+        break;
+    case WM_LBUTTONDOWN: m_buttons |= ButtonLeft; break;
+    case WM_LBUTTONUP: m_buttons &= ~ButtonLeft; break;
+    case WM_MBUTTONDOWN: m_buttons |= ButtonMiddle; break;
+    case WM_MBUTTONUP: m_buttons &= ~ButtonMiddle; break;
+    case WM_RBUTTONDOWN: m_buttons |= ButtonRight; break;
+    case WM_RBUTTONUP: m_buttons &= ~ButtonRight; break;
+    case WM_SETCURSOR:
+        if (m_active && m_fullscreen) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
+    case WM_ACTIVATEAPP:
+        m_active = wparam != 0;
+        if (m_activationHook) m_activationHook(this, m_activationHookData, m_closed ? 1 : m_active);
+        break;
+    case WM_PAINT:
+        ValidateRect(m_window, nullptr);
+        return 0;
+    case WM_DESTROY:
+        m_closed = true;
+        PostQuitMessage(0);
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(m_window, message, wparam, lparam);
+}
+
+bool Win32Window::key_held(uint32_t key) const {
+    for (int i = 0; i < m_keyCount; ++i)
+        if (m_keys[i] == key) return true;
+    return false;
+}
+
+void Win32Window::key_pressed(uint32_t key) {
+    // A held key repeats its key-down messages; it is listed once.
+    if (key_held(key)) return;
+    // The key is not recorded rather than written past the list.
+    if (m_keyCount == m_keyCapacity && !resize_key_list(m_keyCapacity + KeyListStep)) return;
+    m_keys[m_keyCount++] = key;
+}
+
+void Win32Window::key_released(uint32_t key) {
+    for (int i = 0; i < m_keyCount; ++i) {
+        if (m_keys[i] != key) continue;
+        std::memmove(m_keys + i, m_keys + i + 1, sizeof(uint32_t) * static_cast<size_t>(m_keyCount - i - 1));
+        --m_keyCount;
+        break;
+    }
+    // A failed shrink keeps the larger block, which is still valid.
+    if (m_keyCapacity - m_keyCount > KeyListSlack && m_keyCount <= m_keyCapacity - KeyListStep)
+        resize_key_list(m_keyCapacity - KeyListStep);
+}
+
+bool Win32Window::resize_key_list(int capacity) {
+    auto* keys = static_cast<uint32_t*>(std::realloc(m_keys, sizeof(uint32_t) * static_cast<size_t>(capacity)));
+    if (!keys) return false;
+    m_keys = keys;
+    m_keyCapacity = capacity;
+    return true;
+}
+
+} // namespace Tesk
