@@ -5,7 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,21 @@ constexpr int SettleSteps = 15 * StepsPerSecond;
 constexpr int DriveSteps = 400;    // the car reaches the row and pushes through it
 constexpr int StepsPerFrame = 3;
 constexpr float ThrottleStep = 0.125f;
+
+// The slowest single step seen, for the counters: a frame takes three steps.
+class WorstStep {
+public:
+    void step(DynamicsWorld& world) {
+        const auto start = std::chrono::steady_clock::now();
+        world.step(StepTime);
+        const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+        m_worst = std::max(m_worst, took);
+    }
+    void report(benchmark::State& state) const { state.counters["worst_us"] = m_worst; }
+
+private:
+    double m_worst = 0;
+};
 
 class Scene {
 public:
@@ -94,6 +110,7 @@ private:
 
 void BM_StepFalling(benchmark::State& state) {
     Scene scene;
+    WorstStep worst;
     int since_drop = 0;
     for (auto _ : state) {
         if (since_drop == FallingSteps) {
@@ -102,22 +119,26 @@ void BM_StepFalling(benchmark::State& state) {
             since_drop = 0;
             state.ResumeTiming();
         }
-        scene.world().step(StepTime);
+        worst.step(scene.world());
         since_drop++;
     }
+    worst.report(state);
 }
 BENCHMARK(BM_StepFalling);
 
 void BM_StepResting(benchmark::State& state) {
     Scene scene;
     scene.steps(SettleSteps);
-    for (auto _ : state) scene.world().step(StepTime);
+    WorstStep worst;
+    for (auto _ : state) worst.step(scene.world());
+    worst.report(state);
 }
 BENCHMARK(BM_StepResting);
 
 void BM_StepCarIntoPresents(benchmark::State& state) {
     Scene scene;
     scene.steps(SettleSteps);
+    WorstStep worst;
     int driven = DriveSteps;
     for (auto _ : state) {
         if (driven == DriveSteps) {
@@ -128,9 +149,10 @@ void BM_StepCarIntoPresents(benchmark::State& state) {
             state.ResumeTiming();
         }
         if (driven % StepsPerFrame == 0) scene.car().throttle(ThrottleStep);
-        scene.world().step(StepTime);
+        worst.step(scene.world());
         driven++;
     }
+    worst.report(state);
     state.counters["collected"] = presents_collected;
 }
 BENCHMARK(BM_StepCarIntoPresents);
