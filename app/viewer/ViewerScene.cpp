@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int DetailMediumPass = 1;
 constexpr int DetailFullPass = 2;
 constexpr int ModelUnit = 1;
 
@@ -119,6 +118,7 @@ void ViewerScene::draw_all() {
 
 // The light in the mesh's frame: R^T (L - p).
 void ViewerScene::build_shadows() {
+    if (!m_shadows) return;
     const float* p = m_model->get_position();
     float d[3] = {m_light[0] - p[0], m_light[1] - p[1], m_light[2] - p[2]};
     float c = std::cos(m_yaw), s = std::sin(m_yaw);
@@ -129,6 +129,7 @@ void ViewerScene::build_shadows() {
 }
 
 void ViewerScene::draw_shadows() {
+    if (!m_shadows) return;
     m_model->set_model(true);
     m_mesh->draw_shadow_volume(m_shadowLight);
     m_model->pop();
@@ -150,5 +151,6 @@ void ViewerScene::draw(bool shadows) {
     m_light[2] = d * std::cos(m_lightElevation) * std::sin(m_lightAzimuth);
     aim_camera();
     place_model();
-    render_scene(*m_device, shadows ? DetailFullPass : DetailMediumPass, m_camera, m_light, *this);
+    m_shadows = shadows;
+    render_scene(*m_device, DetailFullPass, m_camera, m_light, *this);
 }

@@ -20,7 +20,7 @@ public:
     ViewerScene(Tesk::Device3D* device, Mesh* mesh, Tesk::Texture* texture);
     ~ViewerScene();
 
-    // With shadows the game's full pass, without them its medium pass.
+    // The game's full pass, with or without the model's shadow volume.
     void draw(bool shadows);
 
     // Controls, in radians.
@@ -50,6 +50,7 @@ private:
     float m_offset[3] = {0, 0, 0};      // moves the mesh to stand centred on the floor
     float m_radius = 1;                 // of the mesh's bounding sphere
     float m_height = 1;
+    bool m_shadows = true;
     float m_yaw = 0.5f;
     float m_cameraElevation = 0.45f;
     float m_lightAzimuth = 0.3f;

@@ -29,13 +29,14 @@ Tesk::Status ScriptedDevice::update() {
     if (m_onFrame) m_onFrame(m_frame);
     Tesk::Status status = m_inner->update();
     m_frame++;
+    if (m_report) *m_report = m_frame;
     return status;
 }
 
 bool ScriptedDevice::key_down(int key) {
     for (const Hold& h : m_holds)
         if (h.code == key && m_frame >= h.first && m_frame <= h.last) return true;
-    return false;
+    return m_realKeys && m_inner->key_down(key);
 }
 
 } // namespace app_test

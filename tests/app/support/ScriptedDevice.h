@@ -25,6 +25,11 @@ public:
     // the back buffer still holds the finished frame.
     void on_frame(std::function<void(int)> callback) { m_onFrame = std::move(callback); }
 
+    // Keeps *out at the number of updates so far, also after the device is gone.
+    void report_frames(int* out) { m_report = out; }
+    // key_down also answers for keys the real window holds.
+    void pass_real_keys(bool on) { m_realKeys = on; }
+
     // Updates so far; key_down answers for this frame.
     int frame() const { return m_frame; }
     int frame_limit() const { return m_frames; }
@@ -49,7 +54,7 @@ public:
     void reset_vertex_buffer() override { m_inner->reset_vertex_buffer(); }
     void default_attributes() override { m_inner->default_attributes(); }
     void draw(int type, int first, int count) override { m_inner->draw(type, first, count); }
-    Tesk::VertexBuffer* create_vertex_buffer(int format, int count) override {
+    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat& format, int count) override {
         return m_inner->create_vertex_buffer(format, count);
     }
     Tesk::IndexBuffer* create_index_buffer(int index_type, int count) override {
@@ -83,6 +88,8 @@ private:
     std::function<void(int)> m_onFrame;
     int m_frames;
     int m_frame = 0;
+    int* m_report = nullptr;
+    bool m_realKeys = false;
 };
 
 } // namespace app_test
