@@ -10,8 +10,6 @@
 // -screenshot the frame after n frames (default 3) is saved as PNG and the
 // program ends.
 
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -24,6 +22,7 @@
 #include "sim/OdeHandlers.h"
 #include "sim/SceneCast.h"
 #include "sound/SoundSystem.h"
+#include "tesk/RenderStates.h"
 #include "tesk/gl/GLDevice.h"
 
 namespace {
@@ -39,10 +38,6 @@ constexpr float ThrottleStep = 0.125f;
 constexpr float SteerStep = 0.06125f;
 const float FlipOffset[3] = {0, 3, 0};
 
-const float MaterialAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
-const float MaterialDiffuse[4] = {0.5f, 0.5f, 0.5f, 1};
-const float MaterialSpecular[4] = {0.5f, 0.5f, 0.5f, 1};
-constexpr float MaterialShininess = 25;
 
 struct Options {
     std::string data = "data.zip";
@@ -103,10 +98,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "frimble-sandbox: %s\n", Tesk::status_message(status));
         return 1;
     }
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, MaterialAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, MaterialDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, MaterialSpecular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, MaterialShininess);
+    Tesk::MaterialState* material = device.material_state();
+    material->set_ambient(0.2f, 0.2f, 0.2f, 1);
+    material->set_diffuse(0.5f, 0.5f, 0.5f, 1);
+    material->set_specular(0.5f, 0.5f, 0.5f, 1);
+    material->set_shininess(25);
 
     install_ode_handlers();
     DataLibrary library;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "tests/tesk/support/DisplayKeeper.h"
+#include "tests/tesk/support/ScreenshotPicture.h"
 #include "tests/tesk/support/XServer.h"
 
 namespace {
@@ -19,25 +19,6 @@ namespace {
 constexpr int Width = 640;
 constexpr int Height = 480;
 constexpr int ShadowDrop = 60; // summed over the three channels
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    int sum(size_t pixel) const { return rgb[3 * pixel] + rgb[3 * pixel + 1] + rgb[3 * pixel + 2]; }
-};
-
-bool read_png(const std::string& path, Picture& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
 
 int run_sandbox(const std::string& shot, bool shadows) {
     const std::string command = std::string("'") + FRIMBLE_SANDBOX + "' -data '" + FRIMBLE_BUILD_DIR +
@@ -61,9 +42,9 @@ TEST(Sandbox, TheSettledSceneCastsShadows) {
     std::remove(shot.c_str());
     ASSERT_EQ(run_sandbox(shot, true), 0);
     ASSERT_EQ(run_sandbox(plain, false), 0);
-    Picture lit, flat;
-    ASSERT_TRUE(read_png(shot, lit));
-    ASSERT_TRUE(read_png(plain, flat));
+    ScreenshotPicture lit, flat;
+    ASSERT_TRUE(read_screenshot(shot, lit));
+    ASSERT_TRUE(read_screenshot(plain, flat));
     ASSERT_EQ(lit.width, Width);
     ASSERT_EQ(lit.height, Height);
     ASSERT_EQ(flat.rgb.size(), lit.rgb.size());
