@@ -54,7 +54,7 @@ public:
     void reset_vertex_buffer() override { m_inner->reset_vertex_buffer(); }
     void default_attributes() override { m_inner->default_attributes(); }
     void draw(int type, int first, int count) override { m_inner->draw(type, first, count); }
-    Tesk::VertexBuffer* create_vertex_buffer(int format, int count) override {
+    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat& format, int count) override {
         return m_inner->create_vertex_buffer(format, count);
     }
     Tesk::IndexBuffer* create_index_buffer(int index_type, int count) override {
