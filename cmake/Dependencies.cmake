@@ -1,4 +1,9 @@
 # Every outside library, found once and exposed as an imported target.
+if(WIN32)
+    include(DependenciesWin32)
+    return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

@@ -9,7 +9,7 @@ namespace datagen {
 
 // The snowman, facing +z: two snow spheres that match the collision spheres,
 // coal eyes, mouth and buttons, a carrot nose and a knitted scarf, all kept
-// inside the bounding box of the two spheres.
+// inside the bounding box of the two spheres, and a top hat above them.
 namespace snowman {
 
 constexpr double kBodyRadius = scene_shapes::SnowmanBodyRadius, kBodyY = scene_shapes::SnowmanBodyY;

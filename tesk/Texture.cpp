@@ -47,8 +47,11 @@ Status Texture::upload(const void* pixels, int first_level, int last_level) {
     }
     converter.setSourceFormat(m_effectiveFormat);
 
+    // The first level is uploaded before the range is tested, so a first
+    // level above the last still uploads that one level.
     Status status = Ok;
-    for (int level = first_level; level <= last_level; level++) {
+    int level = first_level;
+    do {
         int w = level_size(m_textureWidth, level);
         int h = level_size(m_textureHeight, level);
         uint8_t* scaled = nullptr;
@@ -64,7 +67,8 @@ Status Texture::upload(const void* pixels, int first_level, int last_level) {
         delete[] scaled;
         if (status != Ok) break;
         if (w == 1 || h == 1) break;
-    }
+        level++;
+    } while (level <= last_level);
     delete[] converted;
 
     trace(trace_mask, TraceUpload, "Tesk::Texture(%x)::upload() exit, status: %s\n", trace_id(this),

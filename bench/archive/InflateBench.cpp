@@ -25,6 +25,7 @@
 
 #include "bench/archive/BenchCorpus.h"
 #include "bench/archive/RealStreams.h"
+#include "mirel/archive/Crc32.h"
 #include "mirel/archive/DataInflater.h"
 #include "mirel/core/MemoryDataSource.h"
 
@@ -185,6 +186,27 @@ StreamSet mixedStream() {
     return set;
 }
 
+// What checking a ZIP member's CRC-32 adds to inflating it: the CRC over the
+// documentation set's output, against our inflate time for the same set.
+void crcCost(const StreamSet& set, int rounds) {
+    std::vector<double> crc, inflate;
+    std::vector<uint8_t> out(16 << 20);
+    uint32_t sink = 0;
+    for (int r = 0; r < rounds; r++) {
+        auto start = std::chrono::steady_clock::now();
+        for (const Stream& s : set.streams) sink ^= mirel::crc32(0, s.original.data(), s.original.size());
+        crc.push_back(seconds(std::chrono::steady_clock::now() - start));
+        start = std::chrono::steady_clock::now();
+        for (const Stream& s : set.streams) mirelDecode(s, out.data(), s.original.size(), SIZE_MAX);
+        inflate.push_back(seconds(std::chrono::steady_clock::now() - start));
+    }
+    std::sort(crc.begin(), crc.end());
+    std::sort(inflate.begin(), inflate.end());
+    const double c = crc[crc.size() / 2], i = inflate[inflate.size() / 2];
+    std::printf("crc-32 over the %s set: %.0f MB/s, %.1f%% of our inflate time (check %08x)\n", set.name.c_str(),
+                double(set.originalBytes()) / 1e6 / c, 100 * c / i, sink);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -204,5 +226,6 @@ int main(int argc, char** argv) {
     if (argc > 3) g_only = argv[3];
     for (const StreamSet& set : sets)
         if (argc <= 2 || set.name == argv[2]) runSet(set, rounds);
+    if (argc <= 2) crcCost(doc, rounds);
     return 0;
 }

@@ -142,7 +142,9 @@ DataSource* ZipFile::openSource(ZipEntry* entry) {
     // DEFLATE and fails there.
     DataSource* decoder = nullptr;
     if (entry->m_method == MethodStored) decoder = new ZipStoredSource(m_source, entry->m_compressedSize);
-    else decoder = new DataInflater(m_source, false);
+    // The inflater reads its input in blocks: bounded by the member, a small
+    // member costs a small read rather than a block of the archive behind it.
+    else decoder = new DataInflater(CountedRef<DataSource>(new ZipStoredSource(m_source, entry->m_compressedSize)), false);
     return new ZipMemberSource(decoder, entry->m_uncompressedSize, entry->m_crc32);
 }
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tesk/x11/GLXPlatform.h"
 #include "support/FakeInput.h"
 #include "support/GameSession.h"
-#include "tesk/x11/GLXPlatform.h"
 #include "app/PlayState.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
@@ -225,7 +225,7 @@ TEST_F(PlayPhase, TheRealKeypad5KeyCentresTheSteering) {
     s.on_frame = [&](ScriptedDevice& device, int frame) {
         if (frame == 3) {
             input.reset(new tesk_test::XInput(std::getenv("DISPLAY")));
-            input->focus(static_cast<GLTesk::GLXPlatform&>(device.inner().platform()).window().window());
+            input->focus(GLTesk::GLXPlatform::of(device.inner()).window().window());
         }
         if (frame == 30) input->keycode(84, true); // the keypad 5 key; the keysym would toggle NumLock
         if (frame == 40) input->keycode(84, false);

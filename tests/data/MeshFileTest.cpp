@@ -86,9 +86,10 @@ std::vector<MeshCase> cases() {
          6000},
         {"mesh/car_wheel.ms3d", {-w, -w, -w}, {w, w, w}, Height::Free, true, Facing::Outwards, 100, 6000},
         {"mesh/pt82.ms3d", keyboard.first, keyboard.second, Height::Exact, true, Facing::Outwards, 100, 6000},
+        // The hat rises above the head sphere.
         {"mesh/frosty.ms3d", {-SnowmanBodyRadius, SnowmanBodyY - SnowmanBodyRadius, -SnowmanBodyRadius},
-         {SnowmanBodyRadius, SnowmanHeadY + SnowmanHeadRadius, SnowmanBodyRadius}, Height::Exact, true,
-         Facing::Outwards, 100, 6000},
+         {SnowmanBodyRadius, SnowmanHeadY + SnowmanHeadRadius, SnowmanBodyRadius}, Height::TopMayRise, true,
+         Facing::Outwards, 100, 12000},
     };
 }
 

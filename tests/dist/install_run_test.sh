@@ -9,6 +9,7 @@ set -euo pipefail
 build=$1
 StartTimeout=30 # seconds for the server and for the window to appear
 QuitTimeout=10  # seconds from q to the end of the process
+MinColours=16   # in a frame that shows something; a cleared frame has one
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/frimble install.XXXXXX")
 game=
@@ -81,7 +82,18 @@ window=$(timeout "$StartTimeout" xdotool search --sync --onlyvisible --name '^fr
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 640 ] && [ "$HEIGHT" -eq 480 ] || fail "the window is ${WIDTH}x$HEIGHT, not the default 640x480"
 
-kill -0 "$game" 2>/dev/null || fail "the game ended before q"
+# The first thing shown is the intro: the snowman and the texts, not a
+# cleared frame. The set-up may take a moment, so look until it shows.
+colours=0
+for _ in $(seq $((StartTimeout * 2))); do
+    kill -0 "$game" 2>/dev/null || fail "the game ended before q; it said: $(cat "$work/game.out" "$work/game.err")"
+    import -window "$window" "$work/frame.png" 2>/dev/null &&
+        colours=$(convert "$work/frame.png" -format %k info:)
+    [ "$colours" -ge "$MinColours" ] && break
+    sleep 0.5
+done
+[ "$colours" -ge "$MinColours" ] || fail "the window showed only $colours colours: an empty frame"
+
 # A real key press through XTEST, to the window holding the focus.
 xdotool windowfocus "$window"
 xdotool key q

@@ -42,6 +42,13 @@ lrwxrwxrwx ./usr/share/man/man6/frimble-x11.6.gz -> frimble.6.gz
 EOF
 }
 
+# Unpacks the package into a temporary folder, $tree, removed on exit.
+unpack() {
+    tree=$(mktemp -d)
+    trap 'rm -rf "$tree"' EXIT
+    dpkg-deb -x "$1" "$tree"
+}
+
 # Each shared library the program needs must come from a package in Depends.
 check_depends() {
     local deb=$1 program=$2 multiarch depends library owner
@@ -79,9 +86,7 @@ contents)
     got=$(awk '$1 !~ /^d/ { $2 = $3 = $4 = $5 = ""; print }' <<<"$listing" | tr -s ' ' | sort)
     diff -u <(expected_files | sort) - <<<"$got" || fail "the package's files differ from the list above"
 
-    tree=$(mktemp -d)
-    trap 'rm -rf "$tree"' EXIT
-    dpkg-deb -x "$deb" "$tree"
+    unpack "$deb"
     cmp -s "$build/data.zip" "$tree/usr/share/games/frimble/data.zip" || fail "the packaged data.zip is not the build's"
     for size in 48 128 256; do
         kind=$(file -b "$tree/usr/share/icons/hicolor/${size}x$size/apps/frimble.png")
@@ -99,9 +104,7 @@ lintian)
 
 metadata)
     deb=$(the_package)
-    tree=$(mktemp -d)
-    trap 'rm -rf "$tree"' EXIT
-    dpkg-deb -x "$deb" "$tree"
+    unpack "$deb"
     desktop="$tree/usr/share/applications/$AppId.desktop"
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
     exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")

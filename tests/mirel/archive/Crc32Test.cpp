@@ -1,5 +1,5 @@
-// The CRC-32 against zlib's, over every length and alignment the eight-byte
-// steps and the byte tail can meet, and continued across pieces.
+// The CRC-32 against zlib's, over every length and alignment the 64-byte folds,
+// the eight-byte steps and the byte tail can meet, and continued across pieces.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -14,8 +14,8 @@ TEST(Crc32, AgreesWithZlib) {
     const std::vector<uint8_t> data = testarchive::mixedCorpus(5000, 41);
     EXPECT_EQ(mirel::crc32(0, data.data(), 0), 0u);
     EXPECT_EQ(mirel::crc32(0, "123456789", 9), 0xCBF43926u); // the check value of the CRC catalogue
-    for (size_t offset = 0; offset < 8; offset++) {
-        for (size_t length = 0; length < 80; length++) {
+    for (size_t offset = 0; offset < 16; offset++) {
+        for (size_t length = 0; length < 300; length++) {
             uLong expected = ::crc32(0, data.data() + offset, uInt(length));
             ASSERT_EQ(mirel::crc32(0, data.data() + offset, length), expected) << offset << " " << length;
         }

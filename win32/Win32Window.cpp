@@ -1,6 +1,6 @@
 // The Win32 window: class, creation, window procedure and message pumps.
 
-#include "tesk/win32/Win32Window.h"
+#include "win32/Win32Window.h"
 
 #include <windows.h>
 
@@ -27,7 +27,16 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 
 Win32Window::Win32Window() { resize_key_list(KeyListStep); }
 
-Win32Window::~Win32Window() { std::free(m_keys); }
+// The window must not outlive the object its procedure reaches through the
+// user data: a message box after the game (the "Error" box) still dispatches
+// messages to it.
+Win32Window::~Win32Window() {
+    if (m_window) {
+        SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
+        DestroyWindow(m_window);
+    }
+    std::free(m_keys);
+}
 
 void Win32Window::register_class() {
     WNDCLASSA window_class = {};

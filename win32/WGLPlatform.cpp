@@ -1,0 +1,149 @@
+// WGL rendering into a Win32 window: the OpenGL device's platform on Windows.
+#include "win32/WGLPlatform.h"
+
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include "tesk/gl/GLDevice.h"
+
+namespace GLTesk {
+
+namespace {
+
+using SwapIntervalEXT = BOOL(WINAPI*)(int);
+using GetExtensionsStringEXT = const char*(WINAPI*)();
+
+// The display-mode record of a full-screen mode, for the test and the switch.
+DEVMODEA display_mode(int width, int height, int depth) {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmBitsPerPel = static_cast<DWORD>(depth);
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    return mode;
+}
+
+// 32 bits per pixel gets 32 colour and 24 depth bits, anything else 16 and 16.
+PIXELFORMATDESCRIPTOR pixel_format(int depth, int stencil_bits) {
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = depth == 32 ? 32 : 16;
+    format.cDepthBits = depth == 32 ? 24 : 16;
+    format.cStencilBits = static_cast<BYTE>(stencil_bits);
+    return format;
+}
+
+// An entry point as the function type it has; through void* because PROC is
+// declared as a function of no arguments.
+template <typename Function> Function wgl_entry(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+}
+
+} // namespace
+
+std::unique_ptr<GLPlatform> create_platform() { return std::make_unique<WGLPlatform>(); }
+
+WGLPlatform& WGLPlatform::of(GLDevice& device) { return static_cast<WGLPlatform&>(device.platform()); }
+
+WGLPlatform::WGLPlatform() { Tesk::Win32Window::register_class(); }
+
+WGLPlatform::~WGLPlatform() { close(m_modeSwitched); }
+
+Tesk::Status WGLPlatform::check_mode(int width, int height, bool fullscreen, int depth) {
+    if (fullscreen) {
+        DEVMODEA mode = display_mode(width, height, depth);
+        if (ChangeDisplaySettingsA(&mode, CDS_TEST) != DISP_CHANGE_SUCCESSFUL) return Tesk::NoVideoMode;
+        return Tesk::Ok;
+    }
+    // A window as large as the desktop fits: there is no margin here.
+    if (width > GetSystemMetrics(SM_CXSCREEN) || height > GetSystemMetrics(SM_CYSCREEN)) return Tesk::WindowTooLarge;
+    return Tesk::Ok;
+}
+
+Tesk::Status WGLPlatform::open(const char* title, int width, int height, bool& fullscreen, int depth,
+                               int stencil_bits) {
+    RECT rect = {0, 0, width, height};
+    DWORD style = WS_POPUP | WS_VISIBLE;
+    DWORD ex_style = 0;
+    if (fullscreen) {
+        ex_style = WS_EX_TOPMOST;
+    } else {
+        style |= WS_CAPTION | WS_SYSMENU;
+        rect = {WindowLeft, WindowTop, width + WindowLeft, height + WindowTop};
+    }
+    // Without a window GetDC would hand out the whole screen's device context.
+    if (!m_window.create_window(title, ex_style, style, rect)) return Tesk::WindowFailed;
+    m_deviceContext = GetDC(m_window.window());
+
+    if (fullscreen) {
+        DEVMODEA mode = display_mode(width, height, depth);
+        m_modeSwitched = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
+        // Without the switch the game goes on at the desktop's mode, in the
+        // borderless topmost window.
+        if (!m_modeSwitched) fullscreen = false;
+        m_window.set_fullscreen(m_modeSwitched);
+    }
+
+    PIXELFORMATDESCRIPTOR format = pixel_format(depth, stencil_bits);
+    int index = ChoosePixelFormat(m_deviceContext, &format);
+    if (index == 0) return Tesk::NoPixelFormat;
+    if (!SetPixelFormat(m_deviceContext, index, &format)) return Tesk::NoPixelFormat;
+
+    m_context = wglCreateContext(m_deviceContext);
+    if (!m_context) return Tesk::NoContext;
+    if (!wglMakeCurrent(m_deviceContext, m_context)) {
+        wglDeleteContext(m_context);
+        m_context = nullptr;
+        return Tesk::NoContext;
+    }
+    request_swap_interval();
+    return Tesk::Ok;
+}
+
+// The buffer swap paces the frames, so it should wait for the display's refresh.
+void WGLPlatform::request_swap_interval() {
+    auto extensions = wgl_entry<GetExtensionsStringEXT>("wglGetExtensionsStringEXT");
+    if (!extensions || !token_listed(extensions(), "WGL_EXT_swap_control")) return;
+    auto set = wgl_entry<SwapIntervalEXT>("wglSwapIntervalEXT");
+    if (set && set(1)) m_swapInterval = 1;
+}
+
+// The window stays: it goes with the platform.
+void WGLPlatform::close(bool restore_mode) {
+    if (restore_mode && m_modeSwitched) {
+        Sleep(RestoreDelay);
+        ChangeDisplaySettingsA(nullptr, 0);
+        m_modeSwitched = false;
+    }
+    if (!m_context) return;
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(m_context);
+    m_context = nullptr;
+}
+
+void WGLPlatform::swap() {
+    if (m_deviceContext) SwapBuffers(m_deviceContext);
+}
+
+void WGLPlatform::pump_events() { m_window.pump_events(); }
+bool WGLPlatform::closed() const { return m_window.closed(); }
+bool WGLPlatform::key_held(int key) const { return m_window.key_held(static_cast<uint32_t>(key)); }
+int WGLPlatform::pointer_x() const { return m_window.pointer_x(); }
+int WGLPlatform::pointer_y() const { return m_window.pointer_y(); }
+int WGLPlatform::buttons() const { return m_window.buttons(); }
+
+void* WGLPlatform::get_proc_address(const char* name) {
+    if (!name) return nullptr;
+    void* entry = reinterpret_cast<void*>(wglGetProcAddress(name));
+    if (entry) return entry;
+    // wglGetProcAddress knows only extensions; the OpenGL 1.1 entry points
+    // are exports of opengl32.dll.
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("opengl32.dll"), name));
+}
+
+} // namespace GLTesk

@@ -1,0 +1,61 @@
+#pragma once
+
+// The OpenGL device's platform on Windows: WGL rendering into a Win32 window.
+
+#include "tesk/gl/GLPlatform.h"
+#include "win32/Win32Window.h"
+
+struct HDC__;
+struct HGLRC__;
+
+namespace GLTesk {
+
+class GLDevice;
+
+// Holds the Win32 window by value, its device context and the WGL context;
+// full-screen modes go through ChangeDisplaySettings.
+class WGLPlatform : public GLPlatform {
+public:
+    // Where a window (not full screen) is placed on the desktop, in pixels.
+    static constexpr int WindowLeft = 50;
+    static constexpr int WindowTop = 50;
+    // Waited before the desktop's display mode comes back, in milliseconds.
+    static constexpr unsigned long RestoreDelay = 300;
+
+    // Registers the window class.
+    WGLPlatform();
+    ~WGLPlatform() override;
+
+    // The WGL platform of a device built over the default platform on Windows.
+    static WGLPlatform& of(GLDevice& device);
+
+    Tesk::Status check_mode(int width, int height, bool fullscreen, int depth) override;
+    Tesk::Status open(const char* title, int width, int height, bool& fullscreen, int depth,
+                      int stencil_bits) override;
+    void close(bool restore_mode) override;
+    // SwapBuffers; nothing yields after it.
+    void swap() override;
+    void pump_events() override;
+    bool closed() const override;
+    bool key_held(int key) const override;
+    int pointer_x() const override;
+    int pointer_y() const override;
+    int buttons() const override;
+    void* get_proc_address(const char* name) override;
+    int swap_interval() const override { return m_swapInterval; }
+
+    Tesk::Win32Window& window() { return m_window; }
+    HDC__* device_context() const { return m_deviceContext; }
+    HGLRC__* context() const { return m_context; }
+
+private:
+    void request_swap_interval();
+
+    Tesk::Win32Window m_window;
+    HDC__* m_deviceContext = nullptr;
+    HGLRC__* m_context = nullptr;
+    bool m_modeSwitched = false;
+    int m_swapInterval = 0;
+};
+
+} // namespace GLTesk
