@@ -1,25 +1,68 @@
 #include "app/RunGame.h"
 
 #include "app/ErrorText.h"
+#include "app/GameScene.h"
+#include "app/Intro.h"
 #include "app/PlayGame.h"
+#include "sim/Car.h"
+#include "sim/DynamicsWorld.h"
+#include "sim/FrimbleRoom.h"
 #include "sound/SoundSystem.h"
 #include "tesk/Device.h"
+#include "tesk/Texture.h"
 #include "tesk/gl/GLDevice.h"
 
 namespace {
+
 constexpr const char* WindowTitle = "frimble by brask";
 constexpr int ShadowStencilBits = 8;
 
-// In a fixed order: sound before the device.
-void tear_down(Tesk::Device3D* device) {
-    SoundSystem::instance()->shutdown();
-    device->close();
-    delete device;
+// Tears the run down on every way out, errors included: the world, the
+// intro's and the scene's leftovers, the sound, then the device. A
+// full-screen game must not leave the screen in its video mode.
+class RunGuard {
+public:
+    explicit RunGuard(Tesk::Device3D* device) : m_device(device) {}
+    ~RunGuard() {
+        DynamicsWorld::destroy_instance();
+        m_scene.room.reset();
+        m_scene.car.reset();
+        release_intro(m_scene.intro);
+        m_scene.font_texture.reset();
+        SoundSystem::shutdown_instance();
+        if (m_opened) m_device->close();
+        delete m_device;
+    }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+    Tesk::Device3D& device() { return *m_device; }
+    GameScene& scene() { return m_scene; }
+    void opened() { m_opened = true; }
+
+private:
+    Tesk::Device3D* m_device;
+    GameScene m_scene;
+    bool m_opened = false;
+};
+
+bool intro_stage(Tesk::Device3D& device, GameScene& scene) {
+    return run_intro(device, scene.font, scene.intro, FramePacer::SixtyHertz);
+}
+
+void play_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
+    play_game(device, options, scene.font);
 }
 
 } // namespace
 
-int run_game(const LaunchOptions& options, Tesk::Device3D* device) {
+const GameStages& game_stages() {
+    static const GameStages stages = {setup_scene, intro_stage, play_stage};
+    return stages;
+}
+
+int run_game(const LaunchOptions& options, Tesk::Device3D* device, const GameStages& stages) {
+    RunGuard run(device);
     device->set_title(WindowTitle);
     Tesk::Status status = device->mode(static_cast<int>(options.width), static_cast<int>(options.height),
                                        options.fullscreen, static_cast<int>(options.depth));
@@ -28,19 +71,12 @@ int run_game(const LaunchOptions& options, Tesk::Device3D* device) {
     if (status == Tesk::Ok) status = device->open();
     if (status != Tesk::Ok) {
         error_text.printf("Couldn't set up rendering device: %s", Tesk::status_message(status));
-        delete device;
         return -1;
     }
+    run.opened();
 
-    try {
-        play_game(*device, options);
-    } catch (...) {
-        // The error goes on to the entry, but not with the screen still in
-        // the game's video mode.
-        tear_down(device);
-        throw;
-    }
-    tear_down(device);
+    if (!stages.setup(*device, options, run.scene())) return -1;
+    if (stages.intro(*device, run.scene())) stages.play(*device, options, run.scene());
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "assets/DataLibrary.h"
 
-#include <cstring>
+#include <climits>
 #include <memory>
 
 #include "mirel/core/Error.h"
@@ -28,12 +28,27 @@ void DataLibrary::open(const char* path) {
     m_archive = new mirel::ZipFile(new mirel::FileDataSource(path));
 }
 
-mirel::DataSource* DataLibrary::get(const char* path, int* size) {
+mirel::ZipEntry* DataLibrary::find(const char* path) const {
     if (!m_archive) throw mirel::BaseError("DataLibrary::get - library has not been opened.  Panic.");
-    mirel::ZipEntry* entry = m_archive->entries();
-    while (entry && (!path || std::strcmp(entry->name(), path) != 0)) entry = entry->next();
+    mirel::ZipEntry* entry = m_archive->lookup(path);
     if (!entry) throw mirel::BaseError("DataLibrary::get - file not found. Panic.");
-    if (size) *size = static_cast<int>(entry->uncompressedSize());
+    return entry;
+}
+
+mirel::DataSource* DataLibrary::get(const char* path, int* size) {
+    mirel::ZipEntry* entry = find(path);
+    if (size) {
+        // A member of 2 GiB or more would read as a negative size.
+        if (entry->uncompressedSize() > static_cast<uint32_t>(INT_MAX))
+            throw mirel::BaseError("DataLibrary::get - file too large for its reader. Panic.");
+        *size = static_cast<int>(entry->uncompressedSize());
+    }
+    return m_archive->openSource(entry);
+}
+
+mirel::DataSource* DataLibrary::get(const char* path, int64_t* size) {
+    mirel::ZipEntry* entry = find(path);
+    if (size) *size = entry->uncompressedSize();
     return m_archive->openSource(entry);
 }
 

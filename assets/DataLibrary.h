@@ -24,7 +24,10 @@ public:
     // The member as a new source that the caller owns and deletes; size, when
     // given, receives its uncompressed size. Members share the archive's read
     // position: finish reading one before asking for the next.
+    // A size that an int cannot hold (2 GiB or more) throws BaseError; the
+    // 64-bit form takes any member.
     mirel::DataSource* get(const char* path, int* size = nullptr);
+    mirel::DataSource* get(const char* path, int64_t* size);
 
     // The member decoded as a PNG in A8B8G8R8 at its own size. A cached image
     // (a path seen before with cache true) is returned whatever cache says and
@@ -40,6 +43,8 @@ public:
     static uint32_t pathHash(const char* path);
 
 private:
+    mirel::ZipEntry* find(const char* path) const;
+
     struct CachedImage {
         uint32_t hash;
         mirel::Image* image;

@@ -2,24 +2,29 @@
 
 #include <vector>
 
+#include "assets/SceneShapes.h"
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"
 #include "data/RgbaImage.h"
 
 namespace datagen {
 
-// The toy car: a body over the 3.0 x 0.5 x 1.125 chassis box (length along x;
-// the car drives towards -x, so the bonnet and headlights are at that end),
+// The toy car: a body over the 3.0 x 0.5 x 1.125 chassis box (length along x),
 // a cabin on top, and one wheel mesh of radius 0.3 with its axle along y.
 // The chassis and the wheel share one texture atlas.
+//
+// The car drives towards +x, where its steering wheels are. The chassis is
+// modelled and painted nose towards -x (every x below and in the texture
+// layout is in that frame: bonnet and headlights at -x, wing at +x), then
+// turned half a turn about y as the last step of build_car_chassis.
 namespace car {
 
-constexpr double kHalfLength = 1.5;   // to the bumpers
+constexpr double kHalfLength = scene_shapes::ChassisSize[0] / 2; // to the bumpers
 constexpr double kBodyHalfLength = 1.44;
-constexpr double kHalfHeight = 0.25;
-constexpr double kHalfWidth = 0.5625;
+constexpr double kHalfHeight = scene_shapes::ChassisSize[1] / 2;
+constexpr double kHalfWidth = scene_shapes::ChassisSize[2] / 2;
 constexpr double kCabinHalfWidth = 0.45;
-constexpr double kWheelRadius = 0.3;
+constexpr double kWheelRadius = scene_shapes::WheelRadius;
 constexpr int kWheelSegments = 20;
 
 // Side outlines in the x-y plane, counter-clockwise seen from +z.

@@ -49,9 +49,8 @@ Uv planar(const AtlasRect& rect, double x, double y, double left, double right, 
     return rect.at((x - left) / (right - left), (y - top) / (bottom - top), kAtlasSize, kAtlasSize);
 }
 
-} // namespace
-
-MeshBuilder build_car_chassis() {
+// Body, cabin, bumpers and wing, nose towards -x.
+MeshBuilder build_chassis_facing_back() {
     MeshBuilder mesh;
     const MeshBuilder body = make_prism(
         body_outline(), -kHalfWidth, kHalfWidth, kBodySlices,
@@ -96,6 +95,19 @@ MeshBuilder build_car_chassis() {
         mesh.append(make_box({0.04, 0.085, 0.03}, 1, 1, 1, wing), sf);
     }
     return mesh;
+}
+
+} // namespace
+
+MeshBuilder build_car_chassis() {
+    MeshBuilder mesh = build_chassis_facing_back();
+    // Nose to +x, the way the car drives; a turn keeps the winding and takes the texture along.
+    Frame nose_forward;
+    nose_forward.x = {-1, 0, 0};
+    nose_forward.z = {0, 0, -1};
+    MeshBuilder turned;
+    turned.append(mesh, nose_forward);
+    return turned;
 }
 
 MeshBuilder build_car_wheel() {

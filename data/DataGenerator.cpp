@@ -6,6 +6,7 @@
 
 #include "data/Car.h"
 #include "data/GeneratorError.h"
+#include "data/Icon.h"
 #include "data/Keyboard.h"
 #include "data/Ms3dWriter.h"
 #include "data/PngWriter.h"
@@ -14,13 +15,8 @@
 #include "data/Room.h"
 #include "data/Snowman.h"
 #include "data/ZipWriter.h"
-
-#if DATAGEN_HAVE_FONT
 #include "data/font/Font.h"
-#endif
-#if DATAGEN_HAVE_MUSIC
 #include "data/music/Tunes.h"
-#endif
 
 namespace {
 
@@ -40,19 +36,10 @@ void add_texture(ZipWriter& zip, const std::string& name, const RgbaImage& image
 
 void generate(const std::string& output) {
     ZipWriter zip;
-#if DATAGEN_HAVE_FONT
     zip.add("texture/font.png", encode_png(font_image(), PngChannels::Rgba));
-#else
-    // An archive without its font would only fail later, when the game starts.
-    throw GeneratorError("built without data/font: texture/font.png cannot be made");
-#endif
     add_mesh(zip, "mesh/frosty.ms3d", build_snowman(), "texture/frosty.png", true);
     add_texture(zip, "texture/frosty.png", paint_snowman());
-#if DATAGEN_HAVE_MUSIC
     zip.add("soundtrack/q-zel99.xm", intro_tune_xm());
-#else
-    throw GeneratorError("built without data/music: the tunes cannot be made");
-#endif
     add_mesh(zip, "mesh/car_chassis.ms3d", build_car_chassis(), "texture/car_chassis.png", true);
     add_mesh(zip, "mesh/car_wheel.ms3d", build_car_wheel(), "texture/car_chassis.png", true);
     add_texture(zip, "texture/car_chassis.png", paint_car());
@@ -62,12 +49,11 @@ void generate(const std::string& output) {
     add_texture(zip, "texture/ramps.png", paint_ramps());
     add_mesh(zip, "mesh/box.ms3d", build_present_box(), "texture/present.png", true);
     add_texture(zip, "texture/present.png", paint_present());
-#if DATAGEN_HAVE_MUSIC
     zip.add("soundtrack/PT82.xm", keyboard_tune_xm());
-#endif
     add_mesh(zip, "mesh/pt82.ms3d", build_keyboard(), "texture/pt82.png", true);
     add_texture(zip, "texture/pt82.png", paint_keyboard());
     zip.write(output);
+    write_icons_beside(output);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/SceneShapes.h"
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"
 #include "data/RgbaImage.h"
@@ -10,7 +11,8 @@ namespace datagen {
 // of keys along x at the front (+z), a speaker and buttons behind them.
 namespace keyboard {
 
-constexpr double kHalfX = 8.0, kHalfY = 0.5, kHalfZ = 4.0;
+constexpr double kHalfX = scene_shapes::KeyboardSize[0] / 2, kHalfY = scene_shapes::KeyboardSize[1] / 2,
+                 kHalfZ = scene_shapes::KeyboardSize[2] / 2;
 constexpr double kCaseTop = 0.2;        // y of the case's top face
 constexpr double kWhiteTop = 0.38;      // y of the white keys' tops
 constexpr double kBlackTop = kHalfY;    // the black keys are the tallest part

@@ -74,6 +74,11 @@ void MeshBuilder::weld() {
             v = remap[v];
 }
 
+void MeshBuilder::smooth(uint8_t group) {
+    for (MeshTriangle& t : triangles_)
+        t.smoothing = group;
+}
+
 void MeshBuilder::flip() {
     for (MeshTriangle& t : triangles_) {
         std::swap(t.v[1], t.v[2]);

@@ -26,6 +26,7 @@ struct Uv {
 struct MeshTriangle {
     uint32_t v[3];
     Uv uv[3];
+    uint8_t smoothing = 0; // 0: flat; triangles of one group share the normal at a common vertex
 };
 
 // A placement: p -> origin + x * p.x + y * p.y + z * p.z. With a right-handed
@@ -54,6 +55,9 @@ public:
     void weld();
     // Turns every triangle to face the other way.
     void flip();
+    // Puts every triangle so far into smoothing group `group` (1..255), so
+    // a round surface gets one normal per vertex instead of one per face.
+    void smooth(uint8_t group);
 
     // True when every edge is used by exactly two triangles, once in each
     // direction: a closed surface with consistent winding.

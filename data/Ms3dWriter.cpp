@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "data/GeneratorError.h"
 
@@ -68,14 +70,30 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
         b.u8(uint8_t(std::min<uint32_t>(uses[i], 255)));
     }
 
+    // A smooth vertex's normal: the sum of its group's face normals there,
+    // each weighted by its triangle's area (the cross product's length).
+    auto area_normal = [&](const MeshTriangle& t) {
+        return cross(positions[t.v[1]] - positions[t.v[0]], positions[t.v[2]] - positions[t.v[0]]);
+    };
+    std::map<std::pair<uint32_t, uint8_t>, Vec3> smooth;
+    for (const MeshTriangle& t : triangles) {
+        if (t.smoothing == 0)
+            continue;
+        const Vec3 n = area_normal(t);
+        for (uint32_t v : t.v) {
+            Vec3& sum = smooth[{v, t.smoothing}];
+            sum = sum + n;
+        }
+    }
+
     b.u16(uint32_t(triangles.size()));
     for (const MeshTriangle& t : triangles) {
-        const Vec3 n = normalise(cross(positions[t.v[1]] - positions[t.v[0]],
-                                       positions[t.v[2]] - positions[t.v[0]]));
+        const Vec3 face = normalise(area_normal(t));
         b.u16(0); // flags
         for (uint32_t v : t.v)
             b.u16(v);
-        for (int corner = 0; corner < 3; ++corner) {
+        for (uint32_t v : t.v) {
+            const Vec3 n = t.smoothing ? normalise(smooth[{v, t.smoothing}]) : face;
             b.f32(float(n.x));
             b.f32(float(n.y));
             b.f32(float(n.z));
@@ -84,7 +102,7 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
             b.f32(float(uv.s));
         for (const Uv& uv : t.uv)
             b.f32(float(uv.t));
-        b.u8(1); // smoothing group
+        b.u8(t.smoothing);
         b.u8(0); // group index
     }
 

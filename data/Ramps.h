@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/SceneShapes.h"
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"
 #include "data/RgbaImage.h"
@@ -18,14 +19,15 @@ struct Board {
     bool ramp;    // a painted ramp board rather than a shelf
 };
 
-// 60 degrees with pi taken as 3.1415, as the collision boxes are turned.
-constexpr double kTilt = 3.1415 / 3.0;
+constexpr Board board(const scene_shapes::RampBox& b) {
+    return {{b.size[0], b.size[1], b.size[2]}, {b.centre[0], b.centre[1], b.centre[2]}, b.angle, b.ramp};
+}
 
 constexpr Board kBoards[4] = {
-    {{10, 60, 2}, {-20, -0.75, 0}, -kTilt, true},
-    {{48, 2, 24}, {0, 14, -38}, 0.0, false},
-    {{10, 28, 1.5}, {19, 20.6, -15}, kTilt, true},
-    {{50, 2, 23}, {0.5, 27, 8}, 0.0, false},
+    board(scene_shapes::RampBoxes[0]),
+    board(scene_shapes::RampBoxes[1]),
+    board(scene_shapes::RampBoxes[2]),
+    board(scene_shapes::RampBoxes[3]),
 };
 
 constexpr int kAtlasSize = 512;

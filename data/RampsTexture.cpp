@@ -86,6 +86,36 @@ void paint_shelf(Canvas& c, const AtlasRect& r, float darkness, uint32_t seed) {
     }
 }
 
+// The bare underside of a shelf: pale unvarnished pine, lighter than the
+// top, since only the ambient light reaches it, with two battens screwed
+// across the boards.
+void paint_shelf_underside(Canvas& c, const AtlasRect& r, uint32_t seed) {
+    const int x0 = int(r.x0), y0 = int(r.y0), w = int(r.x1 - r.x0), h = int(r.y1 - r.y0);
+    const Rgb light = rgb(250, 230, 190), dark = rgb(214, 178, 126);
+    const int board = h / 4 > 0 ? h / 4 : 1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int k = y / board, in = y % board;
+            const float g = grain(float(x), float(y), seed + uint32_t(k) * 5u);
+            Rgb col = mix(dark, light, clamp01(0.35f + 0.65f * g));
+            if (in == 0 || in == board - 1) col = scale(col, 0.7f);
+            c.set(x0 + x, y0 + y, col);
+        }
+    }
+    const int batten = w / 10;
+    for (int b = 0; b < 2; ++b) {
+        const int bx = x0 + (b == 0 ? w / 4 : 3 * w / 4) - batten / 2;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = bx; x < bx + batten; ++x) {
+                const float g = grain(float(y), float(x), seed + 90u + uint32_t(b));
+                const bool rim = x == bx || x == bx + batten - 1;
+                c.set(x, y, scale(mix(rgb(200, 150, 92), rgb(232, 190, 130), g), rim ? 0.6f : 1.0f));
+            }
+        for (int k = 0; k < 4; ++k)
+            c.disc(float(bx + batten / 2), float(y0 + board / 2 + k * board), 2.2f, rgb(110, 110, 118));
+    }
+}
+
 void paint_edge(Canvas& c, const AtlasRect& r, Rgb paint) {
     const int x0 = int(r.x0), y0 = int(r.y0), w = int(r.x1 - r.x0), h = int(r.y1 - r.y0);
     for (int y = 0; y < h; ++y)
@@ -117,7 +147,7 @@ RgbaImage paint_ramps() {
     paint_tile(c, kShelfEdgeArea, [](Canvas& t, const AtlasRect& r) { paint_edge(t, r, rgb(176, 120, 66)); });
     paint_tile(c, kRampUnderArea,
                [](Canvas& t, const AtlasRect& r) { paint_painted_boards(t, r, 4, rgb(30, 70, 130), 31u); });
-    paint_tile(c, kShelfUnderArea, [](Canvas& t, const AtlasRect& r) { paint_shelf(t, r, 0.72f, 41u); });
+    paint_tile(c, kShelfUnderArea, [](Canvas& t, const AtlasRect& r) { paint_shelf_underside(t, r, 41u); });
     return c.to_image();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/SceneShapes.h"
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"
 #include "data/RgbaImage.h"
@@ -13,8 +14,10 @@ namespace datagen {
 // show a window, pictures, a wreath and a clock instead of wallpaper.
 namespace room {
 
-constexpr double kHalfExtent = 79.5;
-constexpr double kHeight = 70.0;
+// The collision planes' room; the mesh's floor is square.
+constexpr double kHalfExtent = scene_shapes::RoomHalfX;
+constexpr double kHeight = scene_shapes::RoomCeiling;
+static_assert(scene_shapes::RoomHalfX == scene_shapes::RoomHalfZ, "the room mesh has a square floor");
 constexpr int kColumns = 16;
 constexpr int kRowCount = 9;
 // Row boundaries up the wall: skirting, six rows of wallpaper, the garland

@@ -120,12 +120,35 @@ void paint_moulding(Canvas& c, int x0, int y0, int w, int h, const float* profil
 }
 
 // The ceiling tile is stretched 2:1 over a square cell, hence the y scale.
+// Pressed plaster panels, each moulded edge lit on one side and shaded on
+// the other, with a gilt star in the middle: a plain white would light to a
+// flat grey.
 void paint_ceiling(Canvas& c, int x0, int y0, int w, int h) {
-    const Rgb plaster = rgb(232, 226, 212);
+    const Rgb plaster = rgb(244, 238, 224);
+    const int panelsX = 2, panelsY = 2;
+    const int pw = w / panelsX, ph = h / panelsY;
+    const int rim = 6; // moulding width across x; half that across the squashed y
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            c.set(x0 + x, y0 + y,
-                  scale(plaster, 0.93f + 0.07f * fbm(x / 8.0f, y / 4.0f, 16, 3, 77u)));
+        for (int x = 0; x < w; ++x) {
+            const int px = x % pw, py = (y % ph) * 2; // y doubled: square in the cell
+            const int inX = px < pw - 1 - px ? px : pw - 1 - px;
+            const int inY = py < 2 * ph - 2 - py ? py : 2 * ph - 2 - py;
+            float k = 0.93f + 0.07f * fbm(x / 8.0f, y / 4.0f, 16, 3, 77u);
+            if (inX < 2 || inY < 2) k *= 0.72f;                                // the groove
+            else if (inX < rim || inY < rim) k *= (px < pw / 2 || py < ph) ? 1.04f : 0.84f;
+            else if (inX < rim + 2 || inY < rim + 2) k *= 0.9f;               // the inner step
+            c.set(x0 + x, y0 + y, scale(plaster, k));
+        }
+    for (int j = 0; j < panelsY; ++j)
+        for (int i = 0; i < panelsX; ++i) {
+            const float cx = float(x0 + i * pw + pw / 2), cy = float(y0 + j * ph + ph / 2);
+            for (int arm = 0; arm < 4; ++arm) {
+                const float dx = arm % 2 ? 0.0f : 7.0f, dy = arm % 2 ? 3.5f : 0.0f;
+                const float sign = arm < 2 ? 1.0f : -1.0f;
+                c.line(cx, cy, cx + sign * dx, cy + sign * dy, 2.0f, rgb(214, 172, 70));
+            }
+            c.disc(cx, cy, 2.0f, rgb(236, 196, 90));
+        }
 }
 
 // The frieze under the cornice: a cream band with a swag of fir garland
@@ -269,9 +292,15 @@ void paint_window(Canvas& c, int x0, int y0) {
     win.line(111, 114, 125, 125, 3.0f, rgb(230, 236, 250));
     win.fill_rect(106, 128, 112, 134, rgb(255, 206, 110));
     // Falling snow.
-    for (int k = 0; k < 140; ++k)
-        win.disc(rnd.range(0, w), rnd.range(0, h), rnd.range(0.6f, 1.6f), rgb(255, 255, 255),
-                 rnd.range(0.5f, 0.95f));
+    // One draw per statement: the order in which a call's arguments are
+    // evaluated is the compiler's, and the archive must not depend on it.
+    for (int k = 0; k < 140; ++k) {
+        const float x = rnd.range(0, w);
+        const float y = rnd.range(0, h);
+        const float radius = rnd.range(0.6f, 1.6f);
+        const float opacity = rnd.range(0.5f, 0.95f);
+        win.disc(x, y, radius, rgb(255, 255, 255), opacity);
+    }
     // Sash frame: white outer frame, a cross of glazing bars, snow on the sills.
     const Rgb frame = rgb(236, 232, 222), shadow = rgb(170, 164, 150);
     const int border = 12, bar = 6;

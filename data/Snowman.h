@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/SceneShapes.h"
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"
 #include "data/RgbaImage.h"
@@ -8,11 +9,11 @@ namespace datagen {
 
 // The snowman, facing +z: two snow spheres that match the collision spheres,
 // coal eyes, mouth and buttons, a carrot nose and a knitted scarf, all kept
-// inside the bounding box of the two spheres.
+// inside the bounding box of the two spheres, and a top hat above them.
 namespace snowman {
 
-constexpr double kBodyRadius = 15.8, kBodyY = 13.9;
-constexpr double kHeadRadius = 9.3, kHeadY = 34.3;
+constexpr double kBodyRadius = scene_shapes::SnowmanBodyRadius, kBodyY = scene_shapes::SnowmanBodyY;
+constexpr double kHeadRadius = scene_shapes::SnowmanHeadRadius, kHeadY = scene_shapes::SnowmanHeadY;
 
 constexpr int kAtlasSize = 512;
 constexpr AtlasRect kBodySnow{0, 0, 512, 256};   // around by top-to-bottom

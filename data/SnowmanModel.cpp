@@ -8,6 +8,10 @@ using namespace snowman;
 namespace {
 
 constexpr double kDegree = kPi / 180.0;
+constexpr int kBodyRings = 40, kBodySegments = 72;
+constexpr int kHeadRings = 30, kHeadSegments = 56;
+constexpr uint8_t kSmoothBody = 1, kSmoothHead = 2;
+constexpr double kHatTilt = 8.0; // degrees back
 
 // Half a turn about y: the lathe seam goes to the back, the face to +z.
 Frame facing_front(Vec3 origin) {
@@ -41,19 +45,49 @@ void add_coal(MeshBuilder& mesh, Vec3 centre, double radius, Vec3 dir, double si
     mesh.append(lump, f);
 }
 
+// A felt top hat tipped back on the head, with a band of the scarf's
+// knit. It sits above the collision spheres, where nothing reaches.
+void add_hat(MeshBuilder& mesh, Vec3 head_centre) {
+    const std::vector<ProfilePoint> felt = {
+        {0, 8.0},   {4.4, 8.0}, {4.55, 7.7}, {4.8, 0.6}, {7.5, 0.45},
+        {7.8, 0.2}, {7.5, 0.0}, {4.6, -0.1}, {0, -0.5},
+    };
+    const MeshBuilder crown = make_lathe(felt, 32, [](double along, double around, int) {
+        return kCoal.at(around, along, kAtlasSize, kAtlasSize);
+    });
+    const std::vector<ProfilePoint> ribbon = {{0, 2.4}, {4.85, 2.4}, {4.95, 1.5}, {4.95, 0.7}, {0, 0.7}};
+    const MeshBuilder band = make_lathe(ribbon, 32, [](double along, double around, int) {
+        return kScarf.at(around, along, kAtlasSize, kAtlasSize);
+    });
+    const double c = det_cos(kHatTilt * kDegree), s = det_sin(kHatTilt * kDegree);
+    Frame f;
+    f.origin = head_centre + Vec3{0, kHeadRadius - 1.0, -0.7};
+    f.x = {-1, 0, 0}; // the lathe seam to the back, as on the spheres
+    f.y = {0, c, -s};
+    f.z = {0, -s, -c};
+    mesh.append(crown, f);
+    mesh.append(band, f);
+}
+
 } // namespace
 
 MeshBuilder build_snowman() {
     MeshBuilder mesh;
     const Vec3 body_centre{0, kBodyY, 0}, head_centre{0, kHeadY, 0};
 
-    const MeshBuilder body = make_sphere(kBodyRadius, 22, 32, [](double along, double around, int) {
-        return kBodySnow.at(around, along, kAtlasSize, kAtlasSize);
-    });
+    // Fine, smooth spheres: coarse facets catch the light one by one and
+    // read as a mirror ball, and their self-shadow as a staircase.
+    MeshBuilder body = make_sphere(kBodyRadius, kBodyRings, kBodySegments,
+                                   [](double along, double around, int) {
+                                       return kBodySnow.at(around, along, kAtlasSize, kAtlasSize);
+                                   });
+    body.smooth(kSmoothBody);
     mesh.append(body, facing_front(body_centre));
-    const MeshBuilder head = make_sphere(kHeadRadius, 16, 28, [](double along, double around, int) {
-        return kHeadSnow.at(around, along, kAtlasSize, kAtlasSize);
-    });
+    MeshBuilder head = make_sphere(kHeadRadius, kHeadRings, kHeadSegments,
+                                   [](double along, double around, int) {
+                                       return kHeadSnow.at(around, along, kAtlasSize, kAtlasSize);
+                                   });
+    head.smooth(kSmoothHead);
     mesh.append(head, facing_front(head_centre));
 
     // Eyes, a smile of five coals, three buttons.
@@ -86,6 +120,8 @@ MeshBuilder build_snowman() {
     });
     Frame sf = facing_front({0, 28.1, 0});
     mesh.append(scarf, sf);
+
+    add_hat(mesh, head_centre);
     return mesh;
 }
 

@@ -2,140 +2,109 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "mirel/core/DataSource.h"
 #include "mirel/core/Error.h"
+#include "mirel/core/ReadBytes.h"
 
 namespace {
 
 const char Ms3dIdentifier[10] = {'M', 'S', '3', 'D', '0', '0', '0', '0', '0', '0'};
+const char* const EndOfData = "Unexpected end of data";
 
-// First buffer of a record block, in bytes; it doubles as data arrives.
+// First block of an array, in bytes; it doubles as data arrives.
 constexpr size_t FirstBlockBytes = 4096;
-
-[[noreturn]] void end_of_data() { throw mirel::BaseError("Unexpected end of data"); }
 
 template <typename T>
 void read_value(mirel::DataSource& source, T& value) {
-    if (source.readValue(value) != static_cast<int>(sizeof(T))) end_of_data();
+    if (source.readValue(value) != static_cast<int>(sizeof(T))) throw mirel::BaseError(EndOfData);
 }
 
-void read_bytes(mirel::DataSource& source, void* buffer, int count) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    int got = 0;
-    while (got < count) {
-        int n = source.read(out + got, count - got);
-        if (n <= 0) end_of_data();
-        got += n;
-    }
+// The one growing step of the model's arrays: makes room in a malloc'ed
+// block of count elements, of which have are read, and returns how many fit
+// from have on. The block starts at FirstBlockBytes and doubles, so it grows
+// only as the elements actually arrive: a count that promises more than the
+// file holds ends in the read error, not in an allocation of that size. When
+// the heap says no, the block is left as it was, still the caller's.
+template <typename T>
+size_t grow(T*& block, size_t have, size_t& capacity, size_t count) {
+    if (have < capacity) return capacity - have;
+    size_t first = FirstBlockBytes / sizeof(T) > 0 ? FirstBlockBytes / sizeof(T) : 1;
+    size_t wanted = capacity == 0 ? first : capacity * 2;
+    if (wanted > count) wanted = count;
+    auto* bigger = static_cast<T*>(std::realloc(block, wanted * sizeof(T)));
+    if (!bigger) throw mirel::BaseError(mirel::OutOfMemory);
+    block = bigger;
+    capacity = wanted;
+    return capacity - have;
 }
 
-// Reads count records of size bytes into a new malloc'ed block. The block
-// grows only as the bytes actually arrive, so a count that promises more than
-// the file holds ends in the read error, not in an allocation of that size.
-void* read_records(mirel::DataSource& source, size_t count, size_t size) {
-    size_t total = count * size;
-    if (total == 0) return nullptr;
-    size_t capacity = total < FirstBlockBytes ? total : FirstBlockBytes;
-    auto* block = static_cast<uint8_t*>(std::malloc(capacity));
-    if (!block) throw mirel::BaseError("Out of memory");
-    size_t got = 0;
-    while (got < total) {
-        if (got == capacity) {
-            size_t grown = capacity * 2 < total ? capacity * 2 : total;
-            auto* bigger = static_cast<uint8_t*>(std::realloc(block, grown));
-            if (!bigger) {
-                std::free(block);
-                throw mirel::BaseError("Out of memory");
-            }
-            block = bigger;
-            capacity = grown;
+// Reads count records, laid out as the file stores them, into a new block;
+// null for none. A short file releases the block before the error leaves.
+template <typename T>
+T* read_records(mirel::DataSource& source, size_t count) {
+    T* block = nullptr;
+    size_t capacity = 0;
+    size_t have = 0;
+    try {
+        while (have < count) {
+            size_t room = grow(block, have, capacity, count);
+            mirel::readBytes(source, block + have, static_cast<int>(room * sizeof(T)), EndOfData);
+            have += room;
         }
-        size_t want = capacity - got;
-        int n = source.read(block + got, static_cast<int>(want));
-        if (n <= 0) {
-            std::free(block);
-            end_of_data();
-        }
-        got += static_cast<size_t>(n);
+    } catch (...) {
+        std::free(block);
+        throw;
     }
     return block;
 }
 
-// Reads one group field by field into group; on failure its own index array
-// is released before the error leaves.
+// Reads one group field by field into group; a failure leaves none of it allocated.
 void read_group(mirel::DataSource& source, Ms3dGroup& group) {
     read_value(source, group.flags);
-    read_bytes(source, group.name, sizeof(group.name));
+    mirel::readBytes(source, group.name, sizeof(group.name), EndOfData);
     uint16_t count = 0;
     read_value(source, count);
-    uint16_t* indices = nullptr;
-    if (count) {
-        // One by one through the 16-bit reader, growing like the record blocks.
-        uint16_t capacity = count < 256 ? count : 256;
-        indices = static_cast<uint16_t*>(std::malloc(capacity * sizeof(uint16_t)));
-        if (!indices) throw mirel::BaseError("Out of memory");
-        for (uint16_t i = 0; i < count; i++) {
-            if (i == capacity) {
-                uint16_t grown = capacity * 2u < count ? static_cast<uint16_t>(capacity * 2u) : count;
-                auto* bigger = static_cast<uint16_t*>(std::realloc(indices, grown * sizeof(uint16_t)));
-                if (!bigger) {
-                    std::free(indices);
-                    throw mirel::BaseError("Out of memory");
-                }
-                indices = bigger;
-                capacity = grown;
-            }
-            if (source.readValue(indices[i]) != 2) {
-                std::free(indices);
-                end_of_data();
-            }
-        }
-    }
+    uint16_t* indices = read_records<uint16_t>(source, count);
     int8_t material = 0;
-    if (source.readValue(material) != 1) {
+    try {
+        read_value(source, material);
+    } catch (...) {
         std::free(indices);
-        end_of_data();
+        throw;
     }
     group.triangle_count = count;
     group.triangles = indices;
     group.material = material;
 }
 
+// The groups read completely stay counted in the model, whatever fails after them.
 void read_groups(mirel::DataSource& source, Ms3dModel& model) {
     uint16_t count = 0;
     read_value(source, count);
-    if (!count) return;
-    // The array grows with the groups read, for the same reason as read_records.
-    uint16_t capacity = count < 64 ? count : 64;
-    model.groups = new Ms3dGroup[capacity];
-    for (uint16_t i = 0; i < count; i++) {
-        if (i == capacity) {
-            uint16_t grown = capacity * 2u < count ? static_cast<uint16_t>(capacity * 2u) : count;
-            auto* bigger = new Ms3dGroup[grown];
-            for (uint16_t k = 0; k < i; k++) bigger[k] = model.groups[k];
-            delete[] model.groups;
-            model.groups = bigger;
-            capacity = grown;
-        }
-        read_group(source, model.groups[i]);
-        model.group_count = static_cast<uint16_t>(i + 1);
+    size_t capacity = 0;
+    while (model.group_count < count) {
+        grow(model.groups, model.group_count, capacity, count);
+        Ms3dGroup* group = new (&model.groups[model.group_count]) Ms3dGroup;
+        read_group(source, *group);
+        model.group_count++;
     }
 }
 
 void read_model(mirel::DataSource& source, Ms3dModel& model) {
-    read_bytes(source, model.identifier, sizeof(model.identifier));
+    mirel::readBytes(source, model.identifier, sizeof(model.identifier), EndOfData);
     read_value(source, model.version);
     if (std::memcmp(model.identifier, Ms3dIdentifier, sizeof(Ms3dIdentifier)) != 0)
         throw mirel::BaseError("Invalid file format");
 
     uint16_t count = 0;
     read_value(source, count);
-    model.vertices = static_cast<Ms3dVertex*>(read_records(source, count, sizeof(Ms3dVertex)));
+    model.vertices = read_records<Ms3dVertex>(source, count);
     model.vertex_count = count;
 
     read_value(source, count);
-    model.triangles = static_cast<Ms3dTriangle*>(read_records(source, count, sizeof(Ms3dTriangle)));
+    model.triangles = read_records<Ms3dTriangle>(source, count);
     model.triangle_count = count;
     // A corner beyond the vertex array would make every user of the model
     // read outside it; such a file is as unusable as one with a wrong identifier.
@@ -149,7 +118,7 @@ void read_model(mirel::DataSource& source, Ms3dModel& model) {
     read_groups(source, model);
 
     read_value(source, count);
-    model.materials = static_cast<Ms3dMaterial*>(read_records(source, count, sizeof(Ms3dMaterial)));
+    model.materials = read_records<Ms3dMaterial>(source, count);
     model.material_count = count;
 
     read_value(source, model.frames_per_second);
@@ -174,7 +143,7 @@ void free_ms3d(Ms3dModel& model) {
     std::free(model.vertices);
     std::free(model.triangles);
     for (int i = 0; i < model.group_count; i++) std::free(model.groups[i].triangles);
-    delete[] model.groups;
+    std::free(model.groups);
     std::free(model.materials);
     model.vertices = nullptr;
     model.triangles = nullptr;

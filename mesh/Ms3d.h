@@ -79,6 +79,6 @@ struct Ms3dModel {
 // model (a count is set only together with its array), so free_ms3d is always safe.
 bool load_ms3d(mirel::DataSource& source, Ms3dModel& model);
 
-// Releases every array of the image, the groups' index arrays included, and
+// Releases every array of the image (all of them malloc'ed), the groups' index arrays included, and
 // sets the counts to 0.
 void free_ms3d(Ms3dModel& model);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "sound/LibraryChatter.h"
 #include "sound/Mixer.h"
 
 namespace {
@@ -37,6 +38,8 @@ SdlAudioOutput::Result SdlAudioOutput::start(const char* driver)
     if (!driver || !*driver || std::strlen(driver) >= sizeof m_driver)
         return DriverFailed;
 
+    silence_library_logs();
+    MutedStderr quiet;
     SDL_SetMainReady(); // the program has its own main, not SDL's
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The subsystem starts its driver from this hint; without it SDL would

@@ -19,8 +19,11 @@
 
 namespace {
 
-const int ModuleVolume = 128;      // of 256: half, leaving headroom for effects mixed over the music
+const int ModuleVolume = OpenmptModule::NominalVolume; // 128: a tune plays at the level it was mixed to
 const int ReadChunk = 64 * 1024;   // bytes per read while loading
+// The most a loader takes in whole, in bytes: far above any tune or sample,
+// far below what a hostile archive member could inflate to.
+const size_t MaxSoundBytes = 64u << 20;
 
 SoundSystem* s_instance = nullptr;
 
@@ -62,7 +65,8 @@ void throw_for(SdlAudioOutput::Result result)
         throw mirel::BaseError("Unable to initialise fmod.");
 }
 
-// Reads size bytes, or everything left when size is negative; stops early at
+// Reads size bytes, or everything left when size is negative, never more
+// than MaxSoundBytes (BaseError "Sound data too large"); stops early at
 // the end of the source, so the result holds only bytes really read.
 std::vector<uint8_t> read_source(mirel::DataSource& source, int size)
 {
@@ -71,8 +75,10 @@ std::vector<uint8_t> read_source(mirel::DataSource& source, int size)
         if (length >= 0)
             size = std::max(0, length - source.position());
     }
+    if (size > 0 && static_cast<size_t>(size) > MaxSoundBytes)
+        throw mirel::BaseError("Sound data too large");
     std::vector<uint8_t> data;
-    size_t wanted = size < 0 ? SIZE_MAX : static_cast<size_t>(size);
+    size_t wanted = size < 0 ? MaxSoundBytes + 1 : static_cast<size_t>(size);
     while (data.size() < wanted) {
         size_t chunk = std::min(wanted - data.size(), static_cast<size_t>(ReadChunk));
         size_t at = data.size();
@@ -84,6 +90,8 @@ std::vector<uint8_t> read_source(mirel::DataSource& source, int size)
         }
         data.resize(at + static_cast<size_t>(got));
     }
+    if (data.size() > MaxSoundBytes)
+        throw mirel::BaseError("Sound data too large");
     return data;
 }
 
@@ -135,6 +143,12 @@ void SoundSystem::shutdown()
     if (s_instance == this)
         s_instance = nullptr;
     delete this;
+}
+
+void SoundSystem::shutdown_instance()
+{
+    if (s_instance)
+        s_instance->shutdown();
 }
 
 void SoundSystem::set_sfx_volume(const unsigned& volume)

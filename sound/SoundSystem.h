@@ -26,6 +26,8 @@ public:
     // Stops the output and deletes the instance; the next instance() makes a
     // new one. Sound objects still alive stay safe to use and to delete.
     void shutdown();
+    // shutdown() on the instance when there is one; nothing when there is none.
+    static void shutdown_instance();
 
     // 0..255 for the samples and streams; more is taken as 255.
     void set_sfx_volume(const unsigned& volume);

@@ -2,10 +2,10 @@
 
 #include "tesk/Status.h"
 #include "tesk/Types.h"
+#include "tesk/VertexBuffer.h"
 
 namespace Tesk {
 
-class VertexBuffer;
 class IndexBuffer;
 class Texture;
 class Projection;
@@ -74,7 +74,9 @@ public:
     virtual void reset_vertex_buffer() = 0;
     virtual void default_attributes() = 0;
     virtual void draw(int type, int first, int count) = 0;
-    virtual VertexBuffer* create_vertex_buffer(int format, int count) = 0;
+    // Null when count x stride is negative, does not fit an int, or cannot be allocated.
+    virtual VertexBuffer* create_vertex_buffer(const VertexFormat& format, int count) = 0;
+    // Null when count x element size is negative, does not fit an int, or cannot be allocated.
     virtual IndexBuffer* create_index_buffer(int index_type, int count) = 0;
     virtual Texture* create_texture(int width, int height, int format, int alpha_mode) = 0;
     virtual Projection* create_projection() = 0;

@@ -1,8 +1,8 @@
 #include "tesk/Projection.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
+
+#include "tesk/Trace.h"
 
 namespace Tesk {
 
@@ -10,15 +10,13 @@ int Projection::trace_mask = 0;
 
 namespace {
 constexpr double Pi = 3.14159265358979323846;
-unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
 } // namespace
 
 Projection::~Projection() = default;
 
 void Projection::orthographic(float left, float right, float bottom, float top, float near_plane, float far_plane) {
-    if (trace_mask & 1)
-        std::fprintf(stderr, "Tesk::Projection(%x)::orthographic(%f,%f, %f,%f, %f,%f)\n", id(this), left, right, bottom,
-                     top, near_plane, far_plane);
+    trace(trace_mask, 1, "Tesk::Projection(%x)::orthographic(%f,%f, %f,%f, %f,%f)\n", trace_id(this), left, right,
+          bottom, top, near_plane, far_plane);
     m_type = Orthographic;
     m_left = left;
     m_right = right;
@@ -29,9 +27,8 @@ void Projection::orthographic(float left, float right, float bottom, float top, 
 }
 
 void Projection::frustum(float left, float right, float bottom, float top, float near_plane, float far_plane) {
-    if (trace_mask & 1)
-        std::fprintf(stderr, "Tesk::Projection(%x)::frustum(%f,%f, %f,%f, %f,%f)\n", id(this), left, right, bottom, top,
-                     near_plane, far_plane);
+    trace(trace_mask, 1, "Tesk::Projection(%x)::frustum(%f,%f, %f,%f, %f,%f)\n", trace_id(this), left, right, bottom,
+          top, near_plane, far_plane);
     m_type = Frustum;
     m_left = left;
     m_right = right;
@@ -42,9 +39,8 @@ void Projection::frustum(float left, float right, float bottom, float top, float
 }
 
 void Projection::perspective(float fov, float aspect, float near_plane, float far_plane) {
-    if (trace_mask & 1)
-        std::fprintf(stderr, "Tesk::Projection(%x)::perspective(%f, %f, %f, %f)\n", id(this), fov, aspect, near_plane,
-                     far_plane);
+    trace(trace_mask, 1, "Tesk::Projection(%x)::perspective(%f, %f, %f, %f)\n", trace_id(this), fov, aspect, near_plane,
+          far_plane);
     float h = static_cast<float>(near_plane * std::tan(fov * Pi / 360.0));
     float w = h * aspect;
     frustum(-w, w, -h, h, near_plane, far_plane);

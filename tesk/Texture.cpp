@@ -1,16 +1,14 @@
 #include "tesk/Texture.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "mirel/image/PixelConverter.h"
+#include "tesk/Trace.h"
 
 // The uploads common to every device: convert and resize the caller's pixels
 // to what the texture stores, then hand each level to upload_data.
 
 namespace {
-
-unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
 
 // A new block of width x height in to_format, resampled from the pixels.
 uint8_t* convert_block(mirel::PixelConverter& converter, int to_format, const void* pixels, int from_width,
@@ -35,23 +33,25 @@ int Texture::level_size(int size, int level) {
 }
 
 Status Texture::upload(const void* pixels, int first_level, int last_level) {
-    if (trace_mask & TraceUpload)
-        std::fprintf(stderr, "Tesk::Texture(%x)::upload(%x, %d, %d)  (mipmap range upload)\n", id(this), id(pixels),
-                     first_level, last_level);
+    trace(trace_mask, TraceUpload, "Tesk::Texture(%x)::upload(%x, %d, %d)  (mipmap range upload)\n", trace_id(this),
+          trace_id(pixels), first_level, last_level);
     mirel::PixelConverter converter;
     converter.setSourceFormat(m_format);
 
     const void* base = pixels;
     uint8_t* converted = nullptr;
     if (m_width != m_textureWidth || m_height != m_textureHeight || m_format != m_effectiveFormat) {
-        converted = convert_block(converter, m_effectiveFormat, pixels, m_width, m_height, m_textureWidth,
-                                  m_textureHeight);
+        converted =
+            convert_block(converter, m_effectiveFormat, pixels, m_width, m_height, m_textureWidth, m_textureHeight);
         base = converted;
     }
     converter.setSourceFormat(m_effectiveFormat);
 
+    // The first level is uploaded before the range is tested, so a first
+    // level above the last still uploads that one level.
     Status status = Ok;
-    for (int level = first_level; level <= last_level; level++) {
+    int level = first_level;
+    do {
         int w = level_size(m_textureWidth, level);
         int h = level_size(m_textureHeight, level);
         uint8_t* scaled = nullptr;
@@ -67,18 +67,18 @@ Status Texture::upload(const void* pixels, int first_level, int last_level) {
         delete[] scaled;
         if (status != Ok) break;
         if (w == 1 || h == 1) break;
-    }
+        level++;
+    } while (level <= last_level);
     delete[] converted;
 
-    if (trace_mask & TraceUpload)
-        std::fprintf(stderr, "Tesk::Texture(%x)::upload() exit, status: %s\n", id(this), status_message(status));
+    trace(trace_mask, TraceUpload, "Tesk::Texture(%x)::upload() exit, status: %s\n", trace_id(this),
+          status_message(status));
     return status;
 }
 
 Status Texture::upload(const void* pixels, int width, int height, int level) {
-    if (trace_mask & TraceUpload)
-        std::fprintf(stderr, "Tesk::Texture(%x)::upload(%x, %d, %d, %d) - single mipmap level upload\n", id(this),
-                     id(pixels), width, height, level);
+    trace(trace_mask, TraceUpload, "Tesk::Texture(%x)::upload(%x, %d, %d, %d) - single mipmap level upload\n",
+          trace_id(this), trace_id(pixels), width, height, level);
     int shift = level > 0 ? level : 0;
     if ((m_textureWidth >> shift) == 0 && (m_textureHeight >> shift) == 0) return Ok;
     int w = level_size(m_textureWidth, level);
@@ -93,15 +93,14 @@ Status Texture::upload(const void* pixels, int width, int height, int level) {
     Status status = upload_data(converted ? converted : pixels, 0, 0, w, h, level);
     delete[] converted;
 
-    if (trace_mask & TraceUpload)
-        std::fprintf(stderr, "Tesk::Texture(%x)::upload() exit, status %s\n", id(this), status_message(status));
+    trace(trace_mask, TraceUpload, "Tesk::Texture(%x)::upload() exit, status %s\n", trace_id(this),
+          status_message(status));
     return status;
 }
 
 Status Texture::upload(const void* pixels, int x, int y, int width, int height, int level) {
-    if (trace_mask & TraceUpload)
-        std::fprintf(stderr, "Tesk::Texture(%x)::upload(%x, %d, %d, %d, %d, %d) - texture area update\n", id(this),
-                     id(pixels), x, y, width, height, level);
+    trace(trace_mask, TraceUpload, "Tesk::Texture(%x)::upload(%x, %d, %d, %d, %d, %d) - texture area update\n",
+          trace_id(this), trace_id(pixels), x, y, width, height, level);
     int shift = level > 0 ? level : 0;
     auto map = [&](int v, int stored, int image) {
         if (image <= 0) return 0;
@@ -114,8 +113,7 @@ Status Texture::upload(const void* pixels, int x, int y, int width, int height, 
     // An empty rectangle changes nothing; resampling to no pixels would only
     // invite the converter's edge cases.
     if (tw <= 0 || th <= 0) {
-        if (trace_mask & TraceUpload)
-            std::fprintf(stderr, "Tesk::Texture(%x)::upload() - exit: nothing to do\n", id(this));
+        trace(trace_mask, TraceUpload, "Tesk::Texture(%x)::upload() - exit: nothing to do\n", trace_id(this));
         return Ok;
     }
 
@@ -128,8 +126,8 @@ Status Texture::upload(const void* pixels, int x, int y, int width, int height, 
     Status status = upload_data(converted ? converted : pixels, tx, ty, tw, th, level);
     delete[] converted;
 
-    if (trace_mask & TraceUpload)
-        std::fprintf(stderr, "Tesk::Texture(%x)::upload() - exit, status %s\n", id(this), status_message(status));
+    trace(trace_mask, TraceUpload, "Tesk::Texture(%x)::upload() - exit, status %s\n", trace_id(this),
+          status_message(status));
     return status;
 }
 

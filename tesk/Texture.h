@@ -44,7 +44,7 @@ protected:
     Texture(const Texture&) = delete;
     Texture& operator=(const Texture&) = delete;
 
-    int m_width = 0;  // of the images the caller uploads
+    int m_width = 0; // of the images the caller uploads
     int m_height = 0;
     int m_textureWidth = 0; // of level 0 as stored
     int m_textureHeight = 0;

@@ -1,9 +1,9 @@
 #include "tesk/Transform.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
+
+#include "tesk/Trace.h"
 
 namespace Tesk {
 
@@ -17,10 +17,6 @@ const float Identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 const float AxisX[3] = {1, 0, 0};
 const float AxisY[3] = {0, 1, 0};
 const float AxisZ[3] = {0, 0, 1};
-
-unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
-
-bool tracing(int bit) { return (Transform::trace_mask & bit) != 0; }
 
 void normalise(float* v) {
     float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -111,8 +107,8 @@ void matrix_multiply(float* out, const float* a, const float* b) {
     float m[16];
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 4; ++i)
-            m[4 * j + i] = a[i] * b[4 * j] + a[4 + i] * b[4 * j + 1] + a[8 + i] * b[4 * j + 2] +
-                           a[12 + i] * b[4 * j + 3];
+            m[4 * j + i] =
+                a[i] * b[4 * j] + a[4 + i] * b[4 * j + 1] + a[8 + i] * b[4 * j + 2] + a[12 + i] * b[4 * j + 3];
     std::memcpy(out, m, sizeof m);
 }
 
@@ -128,7 +124,7 @@ void Transform::reset_shared_state() {
 }
 
 Transform& Transform::operator=(const Transform& other) {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::operator =(%x)\n", id(this), id(&other));
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::operator =(%x)\n", trace_id(this), trace_id(&other));
     if (this == &other) return *this;
     std::memcpy(m_position, other.m_position, sizeof m_position);
     std::memcpy(m_scale, other.m_scale, sizeof m_scale);
@@ -141,7 +137,7 @@ Transform& Transform::operator=(const Transform& other) {
 }
 
 void Transform::identity() {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::identity()\n", id(this));
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::identity()\n", trace_id(this));
     m_position[0] = m_position[1] = m_position[2] = 0;
     m_heading[0] = m_heading[1] = m_heading[2] = 0;
     m_heading[3] = 1;
@@ -150,7 +146,7 @@ void Transform::identity() {
 }
 
 void Transform::position(float x, float y, float z) {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::position(%f, %f, %f)\n", id(this), x, y, z);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::position(%f, %f, %f)\n", trace_id(this), x, y, z);
     m_position[0] = x;
     m_position[1] = y;
     m_position[2] = z;
@@ -158,7 +154,7 @@ void Transform::position(float x, float y, float z) {
 }
 
 void Transform::heading(float h, float a, float b) {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::heading(%f, %f, %f)\n", id(this), h, a, b);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::heading(%f, %f, %f)\n", trace_id(this), h, a, b);
     float qy[4], qz[4], qx[4];
     Math::quaternion_axis_angle(qy, AxisY, h);
     Math::quaternion_axis_angle(qz, AxisZ, a);
@@ -169,23 +165,21 @@ void Transform::heading(float h, float a, float b) {
 }
 
 void Transform::heading(float angle, const float* axis) {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::heading(%f, %f, %f, %f) - angle/axis\n", id(this), angle, axis[0],
-                     axis[1], axis[2]);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::heading(%f, %f, %f, %f) - angle/axis\n", trace_id(this),
+          angle, axis[0], axis[1], axis[2]);
     Math::quaternion_axis_angle(m_heading, axis, angle);
     m_matrixValid = false;
 }
 
 void Transform::heading(const float* q) {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::heading(%f, %f, %f, %f) - quaternion\n", id(this), q[0], q[1],
-                     q[2], q[3]);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::heading(%f, %f, %f, %f) - quaternion\n", trace_id(this), q[0],
+          q[1], q[2], q[3]);
     std::memcpy(m_heading, q, sizeof m_heading);
     m_matrixValid = false;
 }
 
 void Transform::scale(float x, float y, float z) {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::scale(%f, %f, %f)", id(this), x, y, z);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::scale(%f, %f, %f)", trace_id(this), x, y, z);
     m_scale[0] = x;
     m_scale[1] = y;
     m_scale[2] = z;
@@ -193,9 +187,8 @@ void Transform::scale(float x, float y, float z) {
 }
 
 void Transform::move(const float* d, bool local) {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::move(%f, %f, %f) - %s\n", id(this), d[0], d[1], d[2],
-                     local ? "local" : "absolute");
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::move(%f, %f, %f) - %s\n", trace_id(this), d[0], d[1], d[2],
+          local ? "local" : "absolute");
     if (local) {
         float r[3][3];
         Math::rotation_rows(r, m_heading);
@@ -207,9 +200,8 @@ void Transform::move(const float* d, bool local) {
 }
 
 void Transform::rotate(float angle, const float* axis) {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::rotate(%f, %f, %f, %f) - angle/axis\n", id(this), angle, axis[0],
-                     axis[1], axis[2]);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::rotate(%f, %f, %f, %f) - angle/axis\n", trace_id(this), angle,
+          axis[0], axis[1], axis[2]);
     float q[4];
     Math::quaternion_axis_angle(q, axis, angle);
     Math::quaternion_multiply(m_heading, m_heading, q);
@@ -217,15 +209,14 @@ void Transform::rotate(float angle, const float* axis) {
 }
 
 void Transform::rotate(const float* q) {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::rotate(%f, %f, %f, %f) - quaternion\n", id(this), q[0], q[1], q[2],
-                     q[3]);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::rotate(%f, %f, %f, %f) - quaternion\n", trace_id(this), q[0],
+          q[1], q[2], q[3]);
     Math::quaternion_multiply(m_heading, m_heading, q);
     m_matrixValid = false;
 }
 
 void Transform::yaw(float angle) {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::yaw(%f)\n", id(this), angle);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::yaw(%f)\n", trace_id(this), angle);
     float q[4];
     Math::quaternion_axis_angle(q, AxisY, angle);
     Math::quaternion_multiply(m_heading, q, m_heading);
@@ -233,7 +224,7 @@ void Transform::yaw(float angle) {
 }
 
 void Transform::pitch(float angle) {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::pitch(%f)\n", id(this), angle);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::pitch(%f)\n", trace_id(this), angle);
     float q[4];
     Math::quaternion_axis_angle(q, AxisX, angle);
     Math::quaternion_multiply(m_heading, q, m_heading);
@@ -241,7 +232,7 @@ void Transform::pitch(float angle) {
 }
 
 void Transform::roll(float angle) {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::roll(%f)\n", id(this), angle);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::roll(%f)\n", trace_id(this), angle);
     float q[4];
     Math::quaternion_axis_angle(q, AxisZ, angle);
     Math::quaternion_multiply(m_heading, q, m_heading);
@@ -249,9 +240,19 @@ void Transform::roll(float angle) {
 }
 
 void Transform::look_at(const float* eye, const float* target, const float* up) {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::look_at((%f,%f,%f), (%f,%f,%f), (%f,%f,%f))\n", id(this), eye[0],
-                     eye[1], eye[2], target[0], target[1], target[2], up[0], up[1], up[2]);
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::look_at((%f,%f,%f), (%f,%f,%f), (%f,%f,%f))\n",
+          trace_id(this), eye[0], eye[1], eye[2], target[0], target[1], target[2], up[0], up[1], up[2]);
+    aim(eye, target, up);
+}
+
+void Transform::look_at(const float* target, const float* up) {
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::look_at((%f,%f,%f), (%f,%f,%f))\n", trace_id(this), target[0],
+          target[1], target[2], up[0], up[1], up[2]);
+    float eye[3] = {m_position[0], m_position[1], m_position[2]};
+    aim(eye, target, up);
+}
+
+void Transform::aim(const float* eye, const float* target, const float* up) {
     float f[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
     normalise(f);
     float along = (f[0] * up[0] + f[1] * up[1] + f[2] * up[2]) / (f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
@@ -265,19 +266,8 @@ void Transform::look_at(const float* eye, const float* target, const float* up) 
     m_matrixValid = false;
 }
 
-void Transform::look_at(const float* target, const float* up) {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::look_at((%f,%f,%f), (%f,%f,%f))\n", id(this), target[0], target[1],
-                     target[2], up[0], up[1], up[2]);
-    float eye[3] = {m_position[0], m_position[1], m_position[2]};
-    int saved = trace_mask;
-    trace_mask &= ~TraceSetters; // one line for this call, not two
-    look_at(eye, target, up);
-    trace_mask = saved;
-}
-
 void Transform::update_transform() {
-    if (tracing(TraceUpdates)) std::fprintf(stderr, "Tesk::Transform(%x)::update_transform()\n", id(this));
+    trace(trace_mask, TraceUpdates, "Tesk::Transform(%x)::update_transform()\n", trace_id(this));
     float r[3][3];
     Math::rotation_rows(r, m_heading);
     for (int i = 0; i < 3; ++i) {
@@ -291,7 +281,7 @@ void Transform::update_transform() {
 }
 
 void Transform::update_transform_inverse() {
-    if (tracing(TraceUpdates)) std::fprintf(stderr, "Tesk::Transform(%x)::update_transform_inverse()\n", id(this));
+    trace(trace_mask, TraceUpdates, "Tesk::Transform(%x)::update_transform_inverse()\n", trace_id(this));
     float r[3][3];
     Math::rotation_rows(r, m_heading);
     for (int i = 0; i < 3; ++i) {
@@ -305,8 +295,8 @@ void Transform::update_transform_inverse() {
 }
 
 void Transform::set_model(bool push) {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::set_model() - %s pop\n", id(this), push ? "can" : "can't");
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::set_model() - %s pop\n", trace_id(this),
+          push ? "can" : "can't");
     if (!m_matrixValid) update_transform();
     if (push) {
         m_savedValid = s_modelActive;
@@ -319,21 +309,20 @@ void Transform::set_model(bool push) {
         std::memcpy(s_currentModel, m_matrix, sizeof m_matrix);
     }
     apply(s_currentModel, true);
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::set_model() exit\n", id(this));
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::set_model() exit\n", trace_id(this));
 }
 
 void Transform::set_view() {
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::set_view()\n", id(this));
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::set_view()\n", trace_id(this));
     if (!m_matrixValid) update_transform_inverse();
     s_modelActive = false;
     apply(m_matrix, false);
-    if (tracing(TraceSetters)) std::fprintf(stderr, "Tesk::Transform(%x)::set_view() exit\n", id(this));
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::set_view() exit\n", trace_id(this));
 }
 
 void Transform::pop() {
-    if (tracing(TraceSetters))
-        std::fprintf(stderr, "Tesk::Transform(%x)::pop() - last transform is %s\n", id(this),
-                     m_savedValid ? "interesting" : "uninteresting");
+    trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::pop() - last transform is %s\n", trace_id(this),
+          m_savedValid ? "interesting" : "uninteresting");
     if (m_savedValid) {
         std::memcpy(s_currentModel, m_saved, sizeof m_saved);
         apply(m_saved, true);

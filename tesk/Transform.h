@@ -71,6 +71,9 @@ public:
 protected:
     Transform(const Transform&) = default;
 
+    // look_at's work, without its trace line.
+    void aim(const float* eye, const float* target, const float* up);
+
     float m_position[3] = {0, 0, 0};
     float m_scale[3] = {1, 1, 1};
     float m_heading[4] = {0, 0, 0, 1};

@@ -5,28 +5,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tesk/Device.h"
 #include "tesk/RenderStates.h"
 #include "tesk/Texture.h"
-#include "tesk/gl/GLDevice.h"
+#include "tesk/Transform.h"
 
 namespace {
 
-// The game's light and material colours.
-const float LightAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
-const float LightDiffuse[4] = {0.5f, 0.5f, 0.5f, 0};
-const float LightSpecular[4] = {1, 1, 1, 1};
-const float SceneAmbient[4] = {0.3f, 0.3f, 0.3f, 1};
-const float NoAmbient[4] = {0, 0, 0, 0};
-const float MaterialAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
-const float MaterialDiffuse[4] = {0.5f, 0.5f, 0.5f, 1};
-const float MaterialSpecular[4] = {0.5f, 0.5f, 0.5f, 1};
-constexpr float MaterialShininess = 25;
-
-// The game's projection: 60 degrees vertically at 4:3, near plane 0.1 units
-// of the game's scale, no far plane.
-constexpr double FieldOfViewHalf = 0.52358335; // radians, 30 degrees with pi as 3.1415
-constexpr float Aspect = 1.3333334f;
-constexpr float NearTerm = -0.2f; // element 14: -2 x near
+constexpr int DetailFullPass = 2;
+constexpr int ModelUnit = 1;
 
 // Distances in units of the model's bounding radius.
 constexpr float CameraDistance = 3.2f;
@@ -37,6 +24,7 @@ constexpr int FloorTiles = 48; // per side; lighting is per vertex
 // (the room's floor, the ramps' undersides) do not fight it for depth.
 constexpr float FloorDrop = 0.004f;
 const float FloorColour[3] = {0.85f, 0.85f, 0.8f};
+const float YAxis[3] = {0, 1, 0};
 
 constexpr float MaxElevation = 1.45f; // radians, just short of straight up
 constexpr float MinElevation = 0.05f;
@@ -45,8 +33,11 @@ float clamp_elevation(float e) { return std::min(MaxElevation, std::max(MinEleva
 
 } // namespace
 
-ViewerScene::ViewerScene(GLTesk::GLDevice* device, Mesh* mesh, Tesk::Texture* texture)
-    : m_device(device), m_mesh(mesh), m_texture(texture) {
+ViewerScene::ViewerScene(Tesk::Device3D* device, Mesh* mesh, Tesk::Texture* texture)
+    : m_device(device), m_mesh(mesh), m_texture(texture), m_view(device->create_transform()),
+      m_model(device->create_transform()), m_floor(device->create_transform()) {
+    m_camera.device = device;
+    m_camera.transform = m_view.get();
     float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
     for (int i = 0; i < mesh->vertex_count(); i++) {
         const MeshVertex& v = mesh->vertices()[i];
@@ -65,55 +56,32 @@ ViewerScene::ViewerScene(GLTesk::GLDevice* device, Mesh* mesh, Tesk::Texture* te
     m_height = dy;
 }
 
+ViewerScene::~ViewerScene() = default;
+
 void ViewerScene::tilt_camera(float delta) { m_cameraElevation = clamp_elevation(m_cameraElevation + delta); }
 void ViewerScene::raise_light(float delta) { m_lightElevation = clamp_elevation(m_lightElevation + delta); }
 
-void ViewerScene::light_position(float out[3]) const {
-    float d = LightDistance * m_radius;
-    out[0] = d * std::cos(m_lightElevation) * std::cos(m_lightAzimuth);
-    out[1] = d * std::sin(m_lightElevation);
-    out[2] = d * std::cos(m_lightElevation) * std::sin(m_lightAzimuth);
-}
-
-void ViewerScene::load_view() const {
-    const float f = static_cast<float>(1.0 / std::tan(FieldOfViewHalf));
-    const float projection[16] = {f / Aspect, 0, 0, 0, 0, f, 0, 0, 0, 0, -1, -1, 0, 0, NearTerm, 0};
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(projection);
-
-    // A camera in front of the model (+z), looking at its middle.
+// A camera in front of the model (+z), looking at its middle.
+void ViewerScene::aim_camera() {
     float d = CameraDistance * m_radius;
-    float target[3] = {0, m_height / 2, 0};
-    float eye[3] = {0, target[1] + d * std::sin(m_cameraElevation), d * std::cos(m_cameraElevation)};
-    float fw[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
-    float fl = std::sqrt(fw[0] * fw[0] + fw[1] * fw[1] + fw[2] * fw[2]);
-    for (float& c : fw) c /= fl;
-    // side = forward x up(0, 1, 0), up' = side x forward
-    float side[3] = {-fw[2], 0, fw[0]};
-    float sl = std::sqrt(side[0] * side[0] + side[2] * side[2]);
-    side[0] /= sl;
-    side[2] /= sl;
-    float up[3] = {side[1] * fw[2] - side[2] * fw[1], side[2] * fw[0] - side[0] * fw[2],
-                   side[0] * fw[1] - side[1] * fw[0]};
-    const float view[16] = {side[0], up[0], -fw[0], 0, side[1], up[1], -fw[1], 0, side[2], up[2], -fw[2], 0,
-                            -(side[0] * eye[0] + side[1] * eye[1] + side[2] * eye[2]),
-                            -(up[0] * eye[0] + up[1] * eye[1] + up[2] * eye[2]),
-                            fw[0] * eye[0] + fw[1] * eye[1] + fw[2] * eye[2], 1};
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(view);
+    m_camera.target[0] = 0;
+    m_camera.target[1] = m_height / 2;
+    m_camera.target[2] = 0;
+    m_camera.eye[0] = 0;
+    m_camera.eye[1] = m_camera.target[1] + d * std::sin(m_cameraElevation);
+    m_camera.eye[2] = d * std::cos(m_cameraElevation);
 }
 
-// World = R_y(yaw) . (mesh + offset), on top of the view.
-void ViewerScene::set_model() const {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glRotatef(m_yaw * 57.29578f, 0, 1, 0);
-    glTranslatef(m_offset[0], m_offset[1], m_offset[2]);
+// World = R_y(yaw) (mesh + offset): the turn about the floor's centre.
+void ViewerScene::place_model() {
+    float c = std::cos(m_yaw), s = std::sin(m_yaw);
+    m_model->position(c * m_offset[0] + s * m_offset[2], m_offset[1], -s * m_offset[0] + c * m_offset[2]);
+    m_model->heading(m_yaw, YAxis);
 }
 
-void ViewerScene::draw_floor() const {
-    Tesk::TextureState* textures = m_device->texture_state();
-    textures->enable(1, false);
+void ViewerScene::draw_floor() {
+    m_floor->set_model(true);
+    m_device->texture_state()->enable(ModelUnit, false);
     glColor3fv(FloorColour);
     float h = FloorHalfSize * m_radius;
     float step = 2 * h / FloorTiles;
@@ -122,7 +90,7 @@ void ViewerScene::draw_floor() const {
     glBegin(GL_QUADS);
     for (int i = 0; i < FloorTiles; i++) {
         for (int j = 0; j < FloorTiles; j++) {
-            float x0 = -h + i * step, z0 = -h + j * step;
+            float x0 = -h + static_cast<float>(i) * step, z0 = -h + static_cast<float>(j) * step;
             glVertex3f(x0, y, z0);
             glVertex3f(x0, y, z0 + step);
             glVertex3f(x0 + step, y, z0 + step);
@@ -130,102 +98,59 @@ void ViewerScene::draw_floor() const {
         }
     }
     glEnd();
+    m_floor->pop();
 }
 
-void ViewerScene::draw_model() const {
+void ViewerScene::draw_all() {
+    draw_floor();
     Tesk::TextureState* textures = m_device->texture_state();
     if (m_texture) {
-        textures->enable(1, true);
-        m_texture->bind(1);
-        textures->set_filter(1, 2, 2, 3);
+        textures->enable(ModelUnit, true);
+        m_texture->bind(ModelUnit);
+        textures->set_filter(ModelUnit, Tesk::FilterLinear, Tesk::FilterLinear, Tesk::MipmapLinear);
     }
     glColor3f(1, 1, 1);
-    set_model();
+    m_model->set_model(true);
     m_mesh->draw();
-    glPopMatrix();
-    textures->enable(1, false);
+    m_model->pop();
+    textures->enable(ModelUnit, false);
 }
 
-void ViewerScene::draw_all() const {
-    draw_floor();
-    draw_model();
+// The light in the mesh's frame: R^T (L - p).
+void ViewerScene::build_shadows() {
+    if (!m_shadows) return;
+    const float* p = m_model->get_position();
+    float d[3] = {m_light[0] - p[0], m_light[1] - p[1], m_light[2] - p[2]};
+    float c = std::cos(m_yaw), s = std::sin(m_yaw);
+    m_shadowLight[0] = c * d[0] - s * d[2];
+    m_shadowLight[1] = d[1];
+    m_shadowLight[2] = s * d[0] + c * d[2];
+    m_mesh->classify(m_shadowLight);
+}
+
+void ViewerScene::draw_shadows() {
+    if (!m_shadows) return;
+    m_model->set_model(true);
+    m_mesh->draw_shadow_volume(m_shadowLight);
+    m_model->pop();
 }
 
 void ViewerScene::draw(bool shadows) {
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, MaterialAmbient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, MaterialDiffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, MaterialSpecular);
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, MaterialShininess);
+    Tesk::MaterialState* material = m_device->material_state();
+    material->set_ambient(0.2f, 0.2f, 0.2f, 1);
+    material->set_diffuse(0.5f, 0.5f, 0.5f, 1);
+    material->set_specular(0.5f, 0.5f, 0.5f, 1);
+    material->set_shininess(25);
+    m_device->clear_color(0, 0, 0, 1);
+    m_device->clear_depth(1);
+    m_device->clear_stencil(0);
 
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    load_view();
-
-    float light[3];
-    light_position(light);
-    const float light_w[4] = {light[0], light[1], light[2], 1};
-    glEnable(GL_LIGHTING);
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, SceneAmbient);
-    glLightfv(GL_LIGHT0, GL_POSITION, light_w); // in world space: the view is loaded
-    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, LightDiffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, LightSpecular);
-    glDisable(GL_LIGHT0);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-
-    // Ambient pass.
-    draw_all();
-    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, NoAmbient);
-    glDisable(GL_LIGHTING);
-
-    if (shadows) {
-        // The light in the mesh's own frame: undo the turn, then the offset.
-        float c = std::cos(m_yaw), s = std::sin(m_yaw);
-        float local[3] = {c * light[0] - s * light[2] - m_offset[0], light[1] - m_offset[1],
-                          s * light[0] + c * light[2] - m_offset[2]};
-        m_mesh->classify(local);
-
-        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        glShadeModel(GL_FLAT);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_STENCIL_TEST);
-        glStencilFunc(GL_ALWAYS, 0, 0xFFFFFFFFu);
-        glStencilMask(0xFFFFFFFFu);
-        set_model();
-        glCullFace(GL_FRONT);
-        glStencilOp(GL_KEEP, GL_INCR, GL_KEEP);
-        m_mesh->draw_shadow_volume(local);
-        glCullFace(GL_BACK);
-        glStencilOp(GL_KEEP, GL_DECR, GL_KEEP);
-        m_mesh->draw_shadow_volume(local);
-        glPopMatrix();
-    }
-
-    // Lit pass, added only where no volume counted.
-    glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    glShadeModel(GL_SMOOTH);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    glDepthFunc(GL_EQUAL);
-    if (shadows) {
-        glStencilFunc(GL_EQUAL, 0, 0xFFFFFFFFu);
-        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-    }
-    draw_all();
-
-    glDisable(GL_LIGHT0);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_COLOR_MATERIAL);
-    glDepthFunc(GL_LESS);
-    glDisable(GL_BLEND);
-    glDisable(GL_STENCIL_TEST);
-    glDepthMask(GL_TRUE);
+    float d = LightDistance * m_radius;
+    m_light[0] = d * std::cos(m_lightElevation) * std::cos(m_lightAzimuth);
+    m_light[1] = d * std::sin(m_lightElevation);
+    m_light[2] = d * std::cos(m_lightElevation) * std::sin(m_lightAzimuth);
+    aim_camera();
+    place_model();
+    m_shadows = shadows;
+    render_scene(*m_device, DetailFullPass, m_camera, m_light, *this);
 }

@@ -1,21 +1,26 @@
 #pragma once
 
+// One model standing on a floor, lit by one point light and drawn by the
+// game's own passes: at full detail with its stencil shadow on the floor.
+
+#include <memory>
+
+#include "app/ScenePasses.h"
 #include "mesh/Mesh.h"
+#include "sim/Camera.h"
 
 namespace Tesk {
+class Device3D;
 class Texture;
-}
-namespace GLTesk {
-class GLDevice;
-}
+class Transform;
+} // namespace Tesk
 
-// One model standing on a floor, lit by one point light, drawn as the game's
-// full-detail pass does: an ambient pass, the shadow volume counted into the
-// stencil with the depth-fail test, then the light added where the count is 0.
-class ViewerScene {
+class ViewerScene : private SceneObjects {
 public:
-    ViewerScene(GLTesk::GLDevice* device, Mesh* mesh, Tesk::Texture* texture);
+    ViewerScene(Tesk::Device3D* device, Mesh* mesh, Tesk::Texture* texture);
+    ~ViewerScene();
 
+    // The game's full pass, with or without the model's shadow volume.
     void draw(bool shadows);
 
     // Controls, in radians.
@@ -25,19 +30,27 @@ public:
     void raise_light(float delta);
 
 private:
-    void light_position(float out[3]) const;
-    void load_view() const;
-    void set_model() const;
-    void draw_floor() const;
-    void draw_model() const;
-    void draw_all() const;
+    void draw_all() override;
+    void build_shadows() override;
+    void draw_shadows() override;
 
-    GLTesk::GLDevice* m_device;
+    void place_model();
+    void draw_floor();
+    void aim_camera();
+
+    Tesk::Device3D* m_device;
     Mesh* m_mesh;
     Tesk::Texture* m_texture;
-    float m_offset[3] = {0, 0, 0}; // moves the mesh to stand centred on the floor
-    float m_radius = 1;           // of the mesh's bounding sphere
+    Camera m_camera;
+    std::unique_ptr<Tesk::Transform> m_view;
+    std::unique_ptr<Tesk::Transform> m_model;
+    std::unique_ptr<Tesk::Transform> m_floor;
+    float m_light[3] = {0, 0, 0};
+    float m_shadowLight[3] = {0, 0, 0}; // the light in the mesh's frame
+    float m_offset[3] = {0, 0, 0};      // moves the mesh to stand centred on the floor
+    float m_radius = 1;                 // of the mesh's bounding sphere
     float m_height = 1;
+    bool m_shadows = true;
     float m_yaw = 0.5f;
     float m_cameraElevation = 0.45f;
     float m_lightAzimuth = 0.3f;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Keys.h"
 #include "app/viewer/Screenshot.h"
 #include "app/viewer/ViewerScene.h"
 #include "assets/DataLibrary.h"
@@ -29,17 +30,6 @@ const char Usage[] =
     "usage: frimble-viewer [-data data.zip] [-texture member] [-width w] [-height h]\n"
     "                      [-screenshot file.png] [-noshadow] model\n";
 
-// Keysyms of the controls.
-enum : int {
-    KeyLeft = 0xff51,
-    KeyUp = 0xff52,
-    KeyRight = 0xff53,
-    KeyDown = 0xff54,
-    KeyA = 0x61,
-    KeyD = 0x64,
-    KeyS = 0x73,
-    KeyW = 0x77,
-};
 constexpr float TurnPerFrame = 0.03f; // radians
 // Frames shown before a screenshot, so the window is mapped and exposed.
 constexpr int SettleFrames = 3;
@@ -168,14 +158,14 @@ int main(int argc, char** argv) {
     int frames = 0;
     bool saved = false;
     while (device.running()) {
-        if (device.key_down(KeyLeft)) scene.turn(-TurnPerFrame);
-        if (device.key_down(KeyRight)) scene.turn(TurnPerFrame);
-        if (device.key_down(KeyUp)) scene.tilt_camera(TurnPerFrame);
-        if (device.key_down(KeyDown)) scene.tilt_camera(-TurnPerFrame);
-        if (device.key_down(KeyA)) scene.orbit_light(-TurnPerFrame);
-        if (device.key_down(KeyD)) scene.orbit_light(TurnPerFrame);
-        if (device.key_down(KeyW)) scene.raise_light(TurnPerFrame);
-        if (device.key_down(KeyS)) scene.raise_light(-TurnPerFrame);
+        if (key_held(device, KeyLeft)) scene.turn(-TurnPerFrame);
+        if (key_held(device, KeyRight)) scene.turn(TurnPerFrame);
+        if (key_held(device, KeyUp)) scene.tilt_camera(TurnPerFrame);
+        if (key_held(device, KeyDown)) scene.tilt_camera(-TurnPerFrame);
+        if (key_held(device, KeyA)) scene.orbit_light(-TurnPerFrame);
+        if (key_held(device, KeyD)) scene.orbit_light(TurnPerFrame);
+        if (key_held(device, KeyW)) scene.raise_light(TurnPerFrame);
+        if (key_held(device, KeyS)) scene.raise_light(-TurnPerFrame);
         scene.draw(o.shadows);
         if (!o.screenshot.empty() && ++frames > SettleFrames) {
             saved = save_screenshot(o.screenshot.c_str(), o.width, o.height);

@@ -2,8 +2,12 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -23,14 +27,14 @@ constexpr int Baseline = 25;              // rows from the top of a cell
 // The second set's table asks for up to 45 pixels, more than a cell holds;
 // a pixel of gap on each side keeps neighbours apart under filtering.
 constexpr int MaxInk = CellSize - 2;
-// Each glyph comes from whichever face is naturally nearer its table width:
-// the monospaced face's serifed I, l, 1 and | stretch to a wide cell far
-// better than the proportional face's bare strokes.
 constexpr const char* FontPaths[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
 };
 constexpr int FaceCount = 2;
+constexpr int ProportionalFace = 0;
+constexpr int MonospacedFace = 1;
+constexpr FT_Pos MonospacedEmbolden = 72; // 26.6 pixels: 1.1, its stems to the other face's weight
 
 class FreeType {
 public:
@@ -76,8 +80,12 @@ struct Glyph {
     std::vector<uint8_t> coverage;
 };
 
-Glyph render(FT_Face face, int code) {
-    if (FT_Load_Char(face, FT_ULong(code), FT_LOAD_RENDER))
+// Glyphs of `face` widened by `embolden` (26.6 pixels) in x: the monospaced
+// face draws its stems thinner than the proportional one.
+Glyph render(FT_Face face, int code, FT_Pos embolden) {
+    if (FT_Load_Char(face, FT_ULong(code), FT_LOAD_DEFAULT) ||
+        (embolden && FT_Outline_EmboldenXY(&face->glyph->outline, embolden, 0)) ||
+        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
         throw datagen::GeneratorError("FreeType cannot render character " + std::to_string(code));
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
@@ -106,54 +114,98 @@ Glyph render(FT_Face face, int code) {
     return g;
 }
 
-// Box-filter resampling of each row to `width` columns. A column that
-// receives any ink keeps at least 1 of coverage, so the ink spans exactly
-// `width` columns.
-std::vector<uint8_t> resample(const Glyph& g, int width) {
-    std::vector<uint8_t> out(size_t(width) * size_t(g.rows), 0);
-    const double scale = double(g.width) / double(width);  // source columns per output column
-    for (int y = 0; y < g.rows; ++y) {
-        const uint8_t* src = &g.coverage[size_t(y) * g.width];
-        for (int x = 0; x < width; ++x) {
-            const double from = x * scale;
-            const double to = from + scale;
-            double sum = 0.0;
-            for (int s = int(from); s < g.width && s < to; ++s) {
-                const double left = s > from ? s : from;
-                const double right = s + 1 < to ? s + 1 : to;
-                if (right > left) sum += src[s] * (right - left);
-            }
-            const double value = sum / scale;
-            int v = int(value + 0.5);
-            if (v == 0 && value > 0.0) v = 1;
-            if (v > 255) v = 255;
-            out[size_t(y) * width + x] = uint8_t(v);
-        }
-    }
+// Column `x` of a glyph, all rows.
+std::vector<uint8_t> column(const Glyph& g, int x) {
+    std::vector<uint8_t> out(size_t(g.rows));
+    for (int y = 0; y < g.rows; ++y) out[size_t(y)] = g.coverage[size_t(y) * g.width + x];
     return out;
+}
+
+// What copying or dropping a column costs the look: every row it inks, and
+// more for the half-covered rows of a stroke's soft edge, which smear into
+// grey bars when repeated. Columns across a counter or along a bar are cheap.
+constexpr int FullInk = 224;
+constexpr int SoftEdgeCost = 3;
+int column_cost(const Glyph& g, int x) {
+    int cost = 0;
+    for (int y = 0; y < g.rows; ++y) {
+        const uint8_t v = g.coverage[size_t(y) * g.width + x];
+        if (v) cost += v >= FullInk ? 1 : SoftEdgeCost;
+    }
+    return cost;
+}
+
+// The cheapest column inside the glyph (its edges keep their anti-aliasing),
+// preferring the side that has changed less so the glyph stays balanced,
+// then the column nearest the middle.
+int lightest_column(const Glyph& g, int changedLeft, int changedRight) {
+    const int first = g.width > 2 ? 1 : 0, last = g.width > 2 ? g.width - 2 : g.width - 1;
+    const double middle = (g.width - 1) / 2.0;
+    int best = first;
+    auto score = [&](int x) {
+        const bool left = x < middle;
+        const int changed = left ? changedLeft : changedRight;
+        return std::make_tuple(column_cost(g, x), changed, std::abs(x - middle));
+    };
+    for (int x = first + 1; x <= last; ++x)
+        if (score(x) < score(best)) best = x;
+    return best;
+}
+
+// Brings a glyph to `width` columns without touching its strokes: columns
+// are repeated or taken out where it costs least (across counters, along
+// bars and serifs), so an "n" grows wider counters and an "I" longer serifs
+// while every stem keeps the weight it was drawn with.
+Glyph fit_width(Glyph g, int width) {
+    int changedLeft = 0, changedRight = 0;
+    while (g.width != width && g.width > 0) {
+        const int x = lightest_column(g, changedLeft, changedRight);
+        (x < (g.width - 1) / 2.0 ? changedLeft : changedRight) += 1;
+        const int newWidth = g.width < width ? g.width + 1 : g.width - 1;
+        const std::vector<uint8_t> copy = column(g, x);
+        std::vector<uint8_t> out(size_t(newWidth) * size_t(g.rows));
+        for (int y = 0; y < g.rows; ++y) {
+            const uint8_t* src = &g.coverage[size_t(y) * g.width];
+            uint8_t* dst = &out[size_t(y) * newWidth];
+            if (newWidth > g.width) {
+                std::copy(src, src + x + 1, dst);
+                dst[x + 1] = copy[size_t(y)];
+                std::copy(src + x + 1, src + g.width, dst + x + 2);
+            } else {
+                std::copy(src, src + x, dst);
+                std::copy(src + x + 1, src + g.width, dst + x);
+            }
+        }
+        g.coverage = std::move(out);
+        g.width = newWidth;
+    }
+    return g;
 }
 
 int ink_width(int cell) { return GlyphWidths[cell] < MaxInk ? GlyphWidths[cell] : MaxInk; }
 
-// How far a glyph must be stretched or squeezed to reach `width`: 1 is not at all.
-double distortion(const Glyph& g, int width) {
+// How far a glyph is from `width`: 1 is not at all.
+double mismatch(const Glyph& g, int width) {
     if (g.width == 0) return 1e9;
     const double a = double(g.width), b = double(width);
     return a > b ? a / b : b / a;
 }
 
-Glyph best_glyph(const FreeType& ft, int code, int width) {
-    Glyph best = render(ft.face(0), code);
-    for (int i = 1; i < FaceCount; ++i) {
-        Glyph other = render(ft.face(i), code);
-        if (distortion(other, width) < distortion(best, width)) best = std::move(other);
-    }
-    return best;
+// The monospaced face draws "I" with serifs, "l" with a tail and "1" with a
+// flag and a foot, so the three never look alike. Every other glyph comes
+// from the face whose own width is nearer the table's, so there is less to
+// fit: the monospaced one's serifs give narrow letters bars to grow along.
+Glyph make_glyph(const FreeType& ft, int code, int width) {
+    Glyph mono = render(ft.face(MonospacedFace), code, MonospacedEmbolden);
+    if (code == 'I' || code == 'l' || code == '1') return fit_width(std::move(mono), width);
+    Glyph proportional = render(ft.face(ProportionalFace), code, 0);
+    const bool useMono = mismatch(mono, width) < mismatch(proportional, width);
+    return fit_width(useMono ? std::move(mono) : std::move(proportional), width);
 }
 
 void place(RgbaImage& image, int cell, const Glyph& g) {
-    const int width = ink_width(cell);
-    const std::vector<uint8_t> ink = resample(g, width);
+    const int width = g.width;
+    const std::vector<uint8_t>& ink = g.coverage;
     const int left = (cell % Cells) * CellSize + (CellSize - width) / 2;
     const int cellTop = (cell / Cells) * CellSize;
     for (int y = 0; y < g.rows; ++y) {
@@ -182,7 +234,7 @@ RgbaImage font_image() {
     FreeType ft;
     for (int code = FirstCode + 1; code <= LastPrintable; ++code) {
         for (int cell : {code - FirstCode, SecondSet + code - FirstCode}) {
-            const Glyph g = best_glyph(ft, code, ink_width(cell));
+            const Glyph g = make_glyph(ft, code, ink_width(cell));
             if (g.width == 0) continue;
             place(image, cell, g);
         }

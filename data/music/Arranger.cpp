@@ -1,5 +1,6 @@
 #include "data/music/Arranger.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -18,17 +19,23 @@ enum Channel {
     ChannelKick,   // also carries the speed command
     ChannelSnare,  // also carries the tempo command
     ChannelHat,
+    ChannelLateEcho,
+    ChannelJingle, // sleigh bells ring on over the hats
 };
-static_assert(ChannelHat + 1 == SongChannels, "channel map and count disagree");
+static_assert(ChannelJingle + 1 == SongChannels, "channel map and count disagree");
 
 constexpr int MidiToXmNote = 11;        // MIDI 60 (middle C) is XM note 49, C-4
 constexpr int BassLowest = 33;          // A1: bass roots lie in A1..G#2
 constexpr int PadLowest = 55;           // G3: pad voices lie in G3..F#4
 constexpr int ArpLowest = 67;           // G4
 constexpr int DrumPitch = 60;           // middle C: the drums sound as rendered
-constexpr int PanEcho = 72;
-constexpr int PanArp = 184;
-constexpr int PadPans[3] = {88, 128, 168};
+// The band spreads out from the centre: the echo left and its late repeat
+// right, a stand-in for the room's reverb; the broken chords right, the pad's
+// voices from left to right.
+constexpr int PanEcho = 40;
+constexpr int PanLateEcho = 216;
+constexpr int PanArp = 208;
+constexpr int PadPans[3] = {40, 128, 216};
 
 constexpr int VolumeBass = 42;
 constexpr int VolumeHeldBass = 32;  // sustained roots carry more than plucked ones
@@ -247,6 +254,7 @@ struct Layout {
 
 void arrange_lead(Grid& g, const Section& s, const Layout& l, const std::vector<Note>& notes) {
     const int echoDelay = 3 * s.rowsPerBeat / 4; // a dotted eighth
+    const int lateEchoDelay = 2 * echoDelay;     // a dotted quarter
     for (const Note& n : notes) {
         const int row = n.start * l.rowsPerEighth;
         if (n.pitch < 0) {
@@ -258,6 +266,8 @@ void arrange_lead(Grid& g, const Section& s, const Layout& l, const std::vector<
             const int echoPitch = n.pitch + 12 <= 96 + MidiToXmNote ? n.pitch + 12 : n.pitch;
             g.note(row + echoDelay, ChannelEcho, echoPitch, InstrumentBells, s.leadVolume * 2 / 5,
                    PanEcho);
+            g.note(row + lateEchoDelay, ChannelLateEcho, echoPitch, InstrumentBells,
+                   s.leadVolume / 5, PanLateEcho);
         }
     }
 }
@@ -383,7 +393,7 @@ void arrange_drums(Grid& g, const Section& s, const Layout& l) {
                 if (kick) hit(row, ChannelKick, InstrumentKick, VolumeKick);
                 if (snare) hit(row, ChannelSnare, InstrumentSnare, VolumeSnare);
                 if (s.drums == Drums::Sleigh && onBeat) {
-                    hit(row, ChannelHat, InstrumentJingle, VolumeJingle);
+                    hit(row, ChannelJingle, InstrumentJingle, VolumeJingle);
                 } else {
                     hit(row, ChannelHat, InstrumentHat, onBeat ? VolumeHatAccent : VolumeHat);
                     if (sixteenth > 1)
@@ -401,7 +411,7 @@ void arrange_drums(Grid& g, const Section& s, const Layout& l) {
             if (sixteenth > 1)
                 hit(start + sixteenth, ChannelSnare, InstrumentSnare, VolumeSnare - 6);
         }
-        if (bar > 0 && bar % 8 == 0) hit(barRow, ChannelHat, InstrumentJingle, VolumeJingle);
+        if (bar > 0 && bar % 8 == 0) hit(barRow, ChannelJingle, InstrumentJingle, VolumeJingle);
         if (last && s.fill) {
             // A snare run over the last two beats, rising, into the next phrase.
             const int start = barRow + (s.beatsPerBar - 2) * s.rowsPerBeat;
@@ -412,7 +422,7 @@ void arrange_drums(Grid& g, const Section& s, const Layout& l) {
         }
     }
     // A shake of the sleigh bells marks every phrase start.
-    hit(0, ChannelHat, InstrumentJingle, VolumeJingle + 6);
+    hit(0, ChannelJingle, InstrumentJingle, VolumeJingle + 6);
     if (!g.has_note(0, ChannelKick)) hit(0, ChannelKick, InstrumentKick, VolumeKick);
 }
 
@@ -466,6 +476,19 @@ void arrange_section(xm::Module& m, const Section& s) {
     append_patterns(m, s, l, g);
 }
 
+// Scales the volume column of every note, rounding to the nearest step.
+void apply_level(xm::Module& m, int percent) {
+    constexpr int FirstVolume = 0x10; // the volume column byte of volume 0
+    constexpr int Loudest = 64;
+    for (xm::Pattern& p : m.patterns) {
+        for (xm::Cell& c : p.cells) {
+            if (c.volume < FirstVolume) continue;
+            const int scaled = ((c.volume - FirstVolume) * percent + 50) / 100;
+            c.volume = xm::volume_column(std::min(scaled, Loudest));
+        }
+    }
+}
+
 } // namespace
 
 xm::Module arrange(const Song& song) {
@@ -479,6 +502,7 @@ xm::Module arrange(const Song& song) {
     m.instruments = make_instruments();
     for (const Section& s : song.sections)
         arrange_section(m, s);
+    if (song.levelPercent != 100) apply_level(m, song.levelPercent);
     return m;
 }
 

@@ -7,7 +7,7 @@
 #include "data/GeneratorError.h"
 
 // Turns short scores (a melody line and one chord per bar) into XM patterns
-// with a full band: lead and its echo, bass, a three-voice pad, broken
+// with a full band: lead and its echoes, bass, a three-voice pad, broken
 // chords and drums. Each section sets its own speed and tempo on the first
 // row of every pattern, so playback can jump to any order and keep time.
 //
@@ -43,7 +43,8 @@ struct Section {
     int chordTranspose = 0;   // semitones added to the chords
     int leadInstrument = 1;
     int leadVolume = 48;
-    bool echo = false;        // a quiet bell copy of the melody, a dotted eighth late
+    bool echo = false;        // quiet bell copies of the melody, a dotted eighth and a
+                              // dotted quarter late on either side
     Drums drums = Drums::Rock;
     Bass bass = Bass::RootFifth;
     Pad pad = Pad::Hold;
@@ -54,10 +55,11 @@ struct Section {
 struct Song {
     std::string name;
     int restartOrder = 0;
+    int levelPercent = 100;   // every note's volume scaled by this, at most 64: evens out tunes
     std::vector<Section> sections;
 };
 
-constexpr int SongChannels = 10;
+constexpr int SongChannels = 12;
 
 // One pattern per order, in order; the instruments come from make_instruments.
 xm::Module arrange(const Song& song);

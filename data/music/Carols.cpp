@@ -2,13 +2,14 @@
 
 namespace tune::carols {
 
-const char* const JingleVerseMelody =
+const char* const JingleVerseFirstMelody =
     "G4:2 E5 D5 C5 | G4:6 G4:1 G4 | G4:2 E5 D5 C5 | A4:8 |"
-    "A4:2 F5 E5 D5 | B4:8 | G5:2 G5 F5 D5 | E5:8 |"
+    "A4:2 F5 E5 D5 | B4:8 | G5:2 G5 F5 D5 | E5:8 |";
+const char* const JingleVerseFirstChords = "C C C F | F G G7 C";
+const char* const JingleVerseSecondMelody =
     "G4:2 E5 D5 C5 | G4:6 G4:2 | G4:2 E5 D5 C5 | A4:6 A4:2 |"
     "A4:2 F5 E5 D5 | G5:2 G5 G5 G5 | A5:2 G5 F5 D5 | C5:4 G5:4 |";
-const char* const JingleVerseChords =
-    "C C C F | F G G7 C | C C C F | F G G7 C,G7";
+const char* const JingleVerseSecondChords = "C C C F | F G G7 C,G7";
 
 const char* const JingleChorusMelody =
     "E5:2 E5 E5:4 | E5:2 E5 E5:4 | E5:2 G5 C5:3 D5:1 | E5:8 |"

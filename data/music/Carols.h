@@ -5,9 +5,12 @@
 
 namespace tune::carols {
 
-// Jingle Bells (J. Pierpont, 1857), in C, 4/4: the verse, then the chorus.
-extern const char* const JingleVerseMelody;
-extern const char* const JingleVerseChords;
+// Jingle Bells (J. Pierpont, 1857), in C, 4/4: the verse in its two halves
+// of eight bars (the first ends on the tonic), then the chorus.
+extern const char* const JingleVerseFirstMelody;
+extern const char* const JingleVerseFirstChords;
+extern const char* const JingleVerseSecondMelody;
+extern const char* const JingleVerseSecondChords;
 extern const char* const JingleChorusMelody;
 extern const char* const JingleChorusChords;
 

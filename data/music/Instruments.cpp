@@ -18,11 +18,29 @@ constexpr int CycleLength = 64;          // samples per cycle of C-4 at RateLow
 constexpr double BaseFrequency = RateLow / CycleLength; // Hz of C-4
 
 // Chorused loops hold whole numbers of cycles of several slightly detuned
-// oscillators, so the loop is seamless: 256 cycles of C-4 and 255 or 257 of
+// oscillators, so the loop is seamless: 256 cycles of C-4 and 255 and 257 of
 // the neighbours, a beat of about one second.
 constexpr int ChorusCycles = 256;
 constexpr int ChorusLength = ChorusCycles * CycleLength; // samples
 constexpr uint64_t SineStepsPerSample = synth::SineTableSize / ChorusLength;
+constexpr uint64_t ThirtySecondTurn = synth::SineTableSize / 32; // table steps
+
+struct Oscillator {
+    int cycles;        // per loop
+    double amplitude;
+    uint64_t phase;    // start phase, in sine table steps
+};
+
+// Equal voices starting in phase cancel once a beat and pulse by some 14 dB.
+// Quieter neighbours started a quarter turn either side of the centre voice
+// (3/32 and 13/32 of a turn: they sum at right angles to it) keep a held
+// note's level within about 2 dB while it still shimmers.
+constexpr double ChorusNeighbour = 0.4;
+constexpr Oscillator ChorusVoices[] = {
+    {ChorusCycles - 1, ChorusNeighbour, 13 * ThirtySecondTurn},
+    {ChorusCycles, 1.0, 0},
+    {ChorusCycles + 1, ChorusNeighbour, 3 * ThirtySecondTurn},
+};
 
 constexpr double FadeShare = 0.3;        // of a one-shot sound, faded out at its end
 constexpr double PeakLevel = 30000.0;    // of 32767: a little headroom per sample
@@ -59,14 +77,17 @@ std::vector<double> render_partials(const Partial* partials, int count, double f
 }
 
 // One chorus loop: the harmonics given, summed over the detuned oscillators.
-std::vector<double> render_chorus(const double* harmonics, int harmonicCount,
-                                  const int* cycles, int oscillatorCount) {
+// A harmonic's start phase is its oscillator's times its number, so each
+// oscillator keeps its wave shape.
+std::vector<double> render_chorus(const double* harmonics, int harmonicCount) {
     std::vector<double> out(ChorusLength, 0.0);
-    for (int o = 0; o < oscillatorCount; ++o) {
+    for (const Oscillator& o : ChorusVoices) {
         for (int h = 0; h < harmonicCount; ++h) {
-            const uint64_t step = uint64_t(h + 1) * uint64_t(cycles[o]) * SineStepsPerSample;
+            const uint64_t n = uint64_t(h + 1);
+            const uint64_t step = n * uint64_t(o.cycles) * SineStepsPerSample;
+            const double level = o.amplitude * harmonics[h];
             for (int i = 0; i < ChorusLength; ++i)
-                out[size_t(i)] += harmonics[h] * sine_index(step * uint64_t(i));
+                out[size_t(i)] += level * sine_index(step * uint64_t(i) + n * o.phase);
         }
     }
     return out;
@@ -117,9 +138,8 @@ void loop_whole(xm::Instrument& ins) {
 
 xm::Instrument lead() {
     static const double harmonics[] = {1.0, 0.18, 0.32, 0.07, 0.13, 0.03, 0.05, 0.01, 0.02};
-    static const int cycles[] = {ChorusCycles, ChorusCycles + 1};
-    xm::Instrument ins = make("lead", synth::to_pcm16(render_chorus(harmonics, 9, cycles, 2),
-                                                      PeakLevel), RelativeNoteLow);
+    xm::Instrument ins = make("lead", synth::to_pcm16(render_chorus(harmonics, 9), PeakLevel),
+                              RelativeNoteLow);
     loop_whole(ins);
     ins.volumeEnvelope = {{{0, 0}, {2, 64}, {14, 50}}, 2};
     ins.fadeout = 0x600;
@@ -157,9 +177,8 @@ xm::Instrument pad() {
         const double rolloff = 1.0 + double(n * n) / 25.0;   // soft low-pass near the 5th
         harmonics[n - 1] = 1.0 / (double(n) * rolloff);
     }
-    static const int cycles[] = {ChorusCycles - 1, ChorusCycles, ChorusCycles + 1};
-    xm::Instrument ins = make("pad", synth::to_pcm16(render_chorus(harmonics, 14, cycles, 3),
-                                                     PeakLevel), RelativeNoteLow);
+    xm::Instrument ins = make("pad", synth::to_pcm16(render_chorus(harmonics, 14), PeakLevel),
+                              RelativeNoteLow);
     loop_whole(ins);
     ins.volumeEnvelope = {{{0, 0}, {10, 42}, {24, 56}}, 2};
     ins.fadeout = 0x280;
@@ -220,7 +239,9 @@ xm::Instrument snare() {
         rattle *= noiseFactor;
     }
     synth::fade_out(out, seconds * FadeShare, RateHigh);
-    return make("snare", synth::to_pcm16(out, PeakLevel), RelativeNoteHigh);
+    xm::Instrument ins = make("snare", synth::to_pcm16(out, PeakLevel), RelativeNoteHigh);
+    ins.sample.panning = 108; // a little left of the kick
+    return ins;
 }
 
 xm::Instrument hat() {
@@ -236,7 +257,9 @@ xm::Instrument hat() {
         envelope *= factor;
     }
     synth::fade_out(out, seconds * FadeShare, RateHigh);
-    return make("hat", synth::to_pcm16(out, PeakLevel), RelativeNoteHigh);
+    xm::Instrument ins = make("hat", synth::to_pcm16(out, PeakLevel), RelativeNoteHigh);
+    ins.sample.panning = 176; // the drummer's right, the sleigh bells' left
+    return ins;
 }
 
 xm::Instrument jingle() {
@@ -268,7 +291,7 @@ xm::Instrument jingle() {
     }
     synth::fade_out(out, seconds * FadeShare, RateHigh);
     xm::Instrument ins = make("jingle", synth::to_pcm16(out, PeakLevel), RelativeNoteHigh);
-    ins.sample.panning = 160;
+    ins.sample.panning = 88;
     return ins;
 }
 

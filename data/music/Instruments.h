@@ -10,10 +10,10 @@
 namespace tune {
 
 enum InstrumentNumber {
-    InstrumentLead = 1,   // soft chorused square-ish lead with a slow vibrato
+    InstrumentLead = 1,   // soft chorused lead with a slow vibrato
     InstrumentBells,      // celesta-like bell, inharmonic partials, rings out
     InstrumentBass,       // warm plucked bass
-    InstrumentPad,        // three detuned saws, slow attack
+    InstrumentPad,        // three detuned saw-like voices, slow attack
     InstrumentPluck,      // harp-like pluck for broken chords and stabs
     InstrumentKick,
     InstrumentSnare,

@@ -9,11 +9,16 @@ namespace {
 using namespace tune;
 
 // Orders 0 to 9 are a waltz the intro never reaches; it jumps straight to
-// order 10, where Jingle Bells begins, and needs 45 seconds from there.
+// order 10, where Jingle Bells begins. The intro lasts some 25 seconds at 60
+// frames a second, so the chorus comes early: half a verse (orders 10 and 11,
+// 13 seconds), the chorus (12 to 15), the verse's other half (16 and 17) and
+// the chorus on bells (18 to 21), 80 seconds in all for slower machines.
+// Sleigh bells ring on every beat throughout.
 Song intro_song() {
     Song song;
     song.name = "frimble intro";
     song.restartOrder = 0;
+    song.levelPercent = 107; // -17 LUFS as the game plays it
 
     Section wish;
     wish.name = "we wish you";
@@ -39,13 +44,13 @@ Song intro_song() {
     verse.rowsPerBeat = 4;
     verse.speed = 6;
     verse.tempo = 144;
-    verse.orders = 4;
-    verse.melody = carols::JingleVerseMelody;
-    verse.chords = carols::JingleVerseChords;
+    verse.orders = 2;
+    verse.melody = carols::JingleVerseFirstMelody;
+    verse.chords = carols::JingleVerseFirstChords;
     verse.leadInstrument = InstrumentLead;
     verse.leadVolume = 48;
     verse.echo = true;
-    verse.drums = Drums::Rock;
+    verse.drums = Drums::Sleigh;
     verse.bass = Bass::Walk;
     verse.pad = Pad::Hold;
     verse.arp = Arp::Eighths;
@@ -53,13 +58,26 @@ Song intro_song() {
 
     Section chorus = verse;
     chorus.name = "jingle chorus";
+    chorus.orders = 4;
     chorus.melody = carols::JingleChorusMelody;
     chorus.chords = carols::JingleChorusChords;
-    chorus.drums = Drums::Sleigh;
     chorus.bass = Bass::Bounce;
     chorus.pad = Pad::Offbeat;
     chorus.arp = Arp::None;
     song.sections.push_back(chorus);
+
+    Section verseAgain = verse;
+    verseAgain.name = "jingle verse again";
+    verseAgain.melody = carols::JingleVerseSecondMelody;
+    verseAgain.chords = carols::JingleVerseSecondChords;
+    song.sections.push_back(verseAgain);
+
+    Section chorusBells = chorus;
+    chorusBells.name = "jingle chorus on bells";
+    chorusBells.leadInstrument = InstrumentBells;
+    chorusBells.leadVolume = 54;
+    chorusBells.arp = Arp::Eighths;
+    song.sections.push_back(chorusBells);
     return song;
 }
 

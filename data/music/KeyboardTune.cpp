@@ -29,6 +29,7 @@ Song keyboard_song() {
     Song song;
     song.name = "PT-82 demo";
     song.restartOrder = 0;
+    song.levelPercent = 118; // -17 LUFS as the game plays it, like the intro
 
     // Orders 0-6.
     Section deck = base("deck the halls", 4, 6, 132, 7, carols::DeckMelody, carols::DeckChords);
@@ -71,14 +72,21 @@ Song keyboard_song() {
     song.sections.push_back(kingBells);
 
     // Orders 38-54: Jingle Bells a tone higher, busy.
-    Section verse = base("jingle verse in D", 4, 3, 144, 8, carols::JingleVerseMelody,
-                         carols::JingleVerseChords);
+    Section verse = base("jingle verse in D", 4, 3, 144, 4, carols::JingleVerseFirstMelody,
+                         carols::JingleVerseFirstChords);
     verse.transpose = 2;
     verse.chordTranspose = 2;
     verse.echo = true;
     verse.bass = Bass::Walk;
     verse.arp = Arp::Sixteenths;
+    verse.fill = false;
     song.sections.push_back(verse);
+    Section verseEnd = verse;
+    verseEnd.name = "jingle verse in D, second half";
+    verseEnd.melody = carols::JingleVerseSecondMelody;
+    verseEnd.chords = carols::JingleVerseSecondChords;
+    verseEnd.fill = true;
+    song.sections.push_back(verseEnd);
     Section chorusD = base("jingle chorus in D", 4, 3, 144, 9, carols::JingleChorusMelody,
                            carols::JingleChorusChords);
     chorusD.transpose = 2;

@@ -4,7 +4,10 @@
 #include <vector>
 
 // "soundtrack/q-zel99.xm": the intro tune. The intro starts it at order 10;
-// from there it plays Jingle Bells for about 53 seconds before it loops.
+// from there it plays Jingle Bells for 80 seconds before it loops, the
+// chorus from the third order on.
+constexpr int IntroStartOrder = 10;
+constexpr int IntroChorusOrder = 12;
 std::vector<uint8_t> intro_tune_xm();
 
 // "soundtrack/PT82.xm": the keyboard's demo medley. Phrases begin at orders

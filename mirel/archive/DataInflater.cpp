@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
+#include "mirel/core/ReadBytes.h"
 
 // Table entries are 32-bit words:
 //   bits 0-7    input bits this entry consumes (in its own table level)
@@ -32,8 +34,6 @@ constexpr int MaxMatchLength = 258;
 // overshoot of its word copies.
 constexpr int FastOutputMargin = MaxMatchLength + 16;
 constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
-
-const char* const OutOfData = "Out of data";
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -78,6 +78,40 @@ inline uint64_t load64(const uint8_t* p) {
     return v;
 }
 
+// Copies a match that lies wholly in this call's output, in whole 8-byte
+// words that may run up to 15 bytes past its end (the fast loop keeps that
+// room). A word read from less than 8 bytes back holds distance good bytes
+// and garbage behind them; stepping by the distance overwrites the garbage
+// with the next word, which repeats the pattern as a byte-wise copy would.
+inline void copyWithin(uint8_t* out, int distance, int length) {
+    const uint8_t* from = out - distance;
+    uint8_t* const stop = out + length;
+    uint64_t word;
+    if (distance >= 8) {
+        do {
+            std::memcpy(&word, from, 8);
+            std::memcpy(out, &word, 8);
+            out += 8;
+            from += 8;
+        } while (out < stop);
+        return;
+    }
+    if (distance == 1) {
+        word = 0x0101010101010101ull * out[-1];
+        do {
+            std::memcpy(out, &word, 8);
+            out += 8;
+        } while (out < stop);
+        return;
+    }
+    do {
+        std::memcpy(&word, from, 8);
+        std::memcpy(out, &word, 8);
+        out += distance;
+        from += distance;
+    } while (out < stop);
+}
+
 inline uint32_t lowBits(uint64_t bits, uint32_t n) { return static_cast<uint32_t>(bits & ((uint64_t(1) << n) - 1)); }
 
 uint32_t reverseBits(uint32_t code, int length) {
@@ -94,6 +128,12 @@ uint32_t reverseBits(uint32_t code, int length) {
 // the codes that share its root prefix. An empty slot (an incomplete code)
 // keeps kind 0 and consumes the width of its level, so a stream that ends
 // inside it reads as out of data, and one that does not as corrupt.
+//
+// The root is filled the way it is indexed: a code of length L sits at its
+// reversed code, below 2^L, and the table is doubled (its first half copied
+// into the second) on the way from one length to the next, which repeats
+// each entry at every index that ends in its code. Small blocks, whose codes
+// are many and short, pay a few block copies instead of a store per slot.
 void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries, uint32_t* table,
                 int rootBits, int capacity) {
     int count[MaxCodeLength + 1] = {};
@@ -106,12 +146,13 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     }
 
     const uint32_t rootSize = 1u << rootBits;
-    for (uint32_t i = 0; i < rootSize; i++) table[i] = uint32_t(rootBits);
-
     int offset[MaxCodeLength + 2] = {};
     for (int len = 1; len <= MaxCodeLength; len++) offset[len + 1] = offset[len] + count[len];
     int used = offset[MaxCodeLength + 1];
-    if (used == 0) return; // every lookup finds an empty slot
+    if (used == 0) {
+        for (uint32_t i = 0; i < rootSize; i++) table[i] = uint32_t(rootBits); // every lookup finds an empty slot
+        return;
+    }
     uint16_t sorted[LiteralSymbols];
     for (int s = 0; s < symbolCount; s++)
         if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
@@ -121,6 +162,15 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
 
     uint32_t code = 0; // canonical code, most significant bit first
     int codeLength = lengths[sorted[0]];
+    // The root filled so far: its first 2^filled entries are final for every
+    // code up to that length.
+    int filled = codeLength < rootBits ? codeLength : rootBits;
+    for (uint32_t i = 0; i < (1u << filled); i++) table[i] = uint32_t(rootBits);
+    auto growRoot = [&](int bits) {
+        for (; filled < bits; filled++)
+            std::memcpy(table + (1u << filled), table, sizeof(uint32_t) << filled);
+    };
+
     uint32_t next = rootSize;     // where the next sub-table goes
     uint32_t prefix = ~0u;        // root index of the sub-table being filled
     uint32_t subStart = 0;
@@ -134,11 +184,12 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
         code++;
 
         if (len <= rootBits) {
-            uint32_t entry = entries[s] | uint32_t(len);
-            for (uint32_t at = reversed; at < rootSize; at += 1u << len) table[at] = entry;
+            growRoot(len);
+            table[reversed] = entries[s] | uint32_t(len);
             count[len]--;
             continue;
         }
+        growRoot(rootBits);
 
         uint32_t root = reversed & (rootSize - 1);
         if (root != prefix) {
@@ -165,6 +216,35 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
         for (uint32_t at = reversed >> rootBits; at < subSize; at += 1u << rest) table[subStart + at] = entry;
         count[len]--;
     }
+    growRoot(rootBits);
+}
+
+// The fixed codes of RFC 1951, built once for the whole process.
+struct FixedTables {
+    uint32_t literal[1 << DataInflater::LiteralRootBits];
+    uint32_t distance[1 << DataInflater::DistanceRootBits];
+};
+
+FixedTables makeFixedTables() {
+    FixedTables t;
+    uint8_t lengths[LiteralSymbols + DistanceSymbols];
+    int i = 0;
+    for (; i < 144; i++) lengths[i] = 8;
+    for (; i < 256; i++) lengths[i] = 9;
+    for (; i < 280; i++) lengths[i] = 7;
+    for (; i < 288; i++) lengths[i] = 8;
+    for (; i < 288 + 32; i++) lengths[i] = 5;
+    // Every fixed code fits its root: no sub-tables.
+    buildTable(lengths, LiteralSymbols, Symbols.literal, t.literal, DataInflater::LiteralRootBits,
+               1 << DataInflater::LiteralRootBits);
+    buildTable(lengths + LiteralSymbols, DistanceSymbols, Symbols.distance, t.distance,
+               DataInflater::DistanceRootBits, 1 << DataInflater::DistanceRootBits);
+    return t;
+}
+
+const FixedTables& fixedTables() {
+    static const FixedTables tables = makeFixedTables();
+    return tables;
 }
 
 } // namespace
@@ -197,12 +277,8 @@ void DataInflater::initialise(bool zlibHeader) {
     }
     m_state = BlockBoundary;
     m_windowSize = 1 << m_windowBits;
-    // Zero-filled so that nothing, not even a caller that reads on after an
-    // error, can see memory the stream did not write.
-    m_window.reset(new uint8_t[m_windowSize]());
     m_windowPosition = 0;
     m_windowFill = 0;
-    m_fixedTablesBuilt = false;
     m_final = 0;
     m_remaining = 0;
 }
@@ -244,8 +320,11 @@ int DataInflater::read(void* buffer, int count) {
         }
     }
     int produced = static_cast<int>(out - start);
-    keepHistory(start, produced);
-    m_delivered = static_cast<int>(static_cast<unsigned>(m_delivered) + static_cast<unsigned>(produced));
+    if (m_state == HuffmanBlock) takeEndOfBlock();
+    // Once nothing more can come, no later reference can need the history.
+    bool over = m_state >= Stopped || (m_state == BlockBoundary && m_final);
+    if (!over) keepHistory(start, produced);
+    m_delivered += produced;
     return produced;
 }
 
@@ -295,11 +374,10 @@ void DataInflater::readBlockHeader() {
         return;
     }
     case 1:
-        if (!m_fixedTablesBuilt) buildFixedTables();
+        useFixedTables();
         m_state = HuffmanBlock;
         return;
     case 2:
-        m_fixedTablesBuilt = false;
         readDynamicTables();
         m_state = HuffmanBlock;
         return;
@@ -309,18 +387,9 @@ void DataInflater::readBlockHeader() {
     }
 }
 
-void DataInflater::buildFixedTables() {
-    uint8_t lengths[LiteralSymbols + DistanceSymbols];
-    int i = 0;
-    for (; i < 144; i++) lengths[i] = 8;
-    for (; i < 256; i++) lengths[i] = 9;
-    for (; i < 280; i++) lengths[i] = 7;
-    for (; i < 288; i++) lengths[i] = 8;
-    for (; i < 288 + 32; i++) lengths[i] = 5;
-    buildTable(lengths, LiteralSymbols, Symbols.literal, m_literalTable, LiteralRootBits, LiteralTableSize);
-    buildTable(lengths + LiteralSymbols, DistanceSymbols, Symbols.distance, m_distanceTable, DistanceRootBits,
-               DistanceTableSize);
-    m_fixedTablesBuilt = true;
+void DataInflater::useFixedTables() {
+    m_literals = fixedTables().literal;
+    m_distances = fixedTables().distance;
 }
 
 void DataInflater::readDynamicTables() {
@@ -367,6 +436,8 @@ void DataInflater::readDynamicTables() {
     buildTable(lengths, literals, Symbols.literal, m_literalTable, LiteralRootBits, LiteralTableSize);
     buildTable(lengths + literals, distances, Symbols.distance, m_distanceTable, DistanceRootBits,
                DistanceTableSize);
+    m_literals = m_literalTable;
+    m_distances = m_distanceTable;
 }
 
 // One symbol, near the end of the input. Bytes are pulled in only while the
@@ -396,7 +467,7 @@ uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
 }
 
 uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start) {
-    uint32_t entry = decodeSlow(m_literalTable, LiteralRootBits);
+    uint32_t entry = decodeSlow(m_literals, LiteralRootBits);
     if (entry & KindLiteral) {
         *out++ = static_cast<uint8_t>(entry >> 16);
         return out;
@@ -407,7 +478,7 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
         return out;
     }
     int length = static_cast<int>(entry >> 16) + static_cast<int>(takeBits(int((entry >> 8) & 15)));
-    uint32_t code = decodeSlow(m_distanceTable, DistanceRootBits);
+    uint32_t code = decodeSlow(m_distances, DistanceRootBits);
     if (!(code & KindLength)) throw DataInflationError();
     int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int((code >> 8) & 15)));
     if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
@@ -425,8 +496,8 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
     uint32_t count = static_cast<uint32_t>(m_bitCount);
-    const uint32_t* const literals = m_literalTable;
-    const uint32_t* const distances = m_distanceTable;
+    const uint32_t* const literals = m_literals;
+    const uint32_t* const distances = m_distances;
     const uint32_t literalMask = (1u << LiteralRootBits) - 1;
     const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
     const int window = m_windowSize;
@@ -510,20 +581,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
             out = copyMatch(out, end, start);
             continue;
         }
-        const uint8_t* from = out - distance;
-        if (distance >= 8) {
-            uint8_t* to = out;
-            uint8_t* stop = out + length;
-            do {
-                std::memcpy(to, from, 8);
-                to += 8;
-                from += 8;
-            } while (to < stop);
-        } else if (distance == 1) {
-            std::memset(out, out[-1], static_cast<size_t>(length));
-        } else {
-            for (int i = 0; i < length; i++) out[i] = from[i];
-        }
+        copyWithin(out, distance, length);
         out += length;
     }
     m_inputPosition = static_cast<int>(in - m_input);
@@ -547,11 +605,11 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
         in += (63 - count) >> 3;
         count |= 56;
 
-        uint32_t entry = m_literalTable[bits & literalMask];
+        uint32_t entry = m_literals[bits & literalMask];
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
             count -= LiteralRootBits;
-            entry = m_literalTable[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = m_literals[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
         }
         bits >>= entry & 0xFF;
         count -= entry & 0xFF;
@@ -569,11 +627,11 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
         bits >>= extra;
         count -= extra;
 
-        entry = m_distanceTable[bits & distanceMask];
+        entry = m_distances[bits & distanceMask];
         if (entry & KindSubTable) {
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;
-            entry = m_distanceTable[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = m_distances[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
         }
         bits >>= entry & 0xFF;
         count -= entry & 0xFF;
@@ -647,8 +705,24 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
     return out;
 }
 
+// The caller's buffer is full. When the next code is the block's end and its
+// bits are already buffered, it is taken now: a stream read to exactly its
+// length is then seen to be over, without asking the source for anything.
+void DataInflater::takeEndOfBlock() {
+    uint32_t entry = m_literals[lowBits(m_bits, LiteralRootBits)];
+    if (!(entry & KindEnd)) return;
+    int used = static_cast<int>(entry & 0xFF);
+    if (used > m_bitCount) return;
+    m_bits >>= used;
+    m_bitCount -= used;
+    m_state = BlockBoundary;
+}
+
 void DataInflater::keepHistory(const uint8_t* start, int produced) {
     if (produced <= 0) return;
+    // Not zero-filled: a reference may reach back only over bytes the stream
+    // wrote (m_windowFill), so nothing else of the ring is ever read.
+    if (!m_window) m_window.reset(allocateArray<uint8_t>(static_cast<size_t>(m_windowSize)));
     uint8_t* window = m_window.get();
     const int size = m_windowSize;
     if (produced >= size) {

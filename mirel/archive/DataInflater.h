@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -50,8 +51,9 @@ public:
     // corrupt data and BaseError "Out of data" when the input runs out early.
     int read(void* buffer, int count) override;
     int length() override { return -1; }
-    // Decompressed bytes delivered so far.
-    int position() override { return m_delivered; }
+    // Decompressed bytes delivered so far; a stream past 2^31 - 1 bytes
+    // stays at that figure rather than turning negative.
+    int position() override { return m_delivered < INT_MAX ? static_cast<int>(m_delivered) : INT_MAX; }
 
     static constexpr int InputBlockSize = 16384; // bytes asked of the source at once
 
@@ -81,17 +83,18 @@ private:
     uint32_t takeBits(int n);
     void readBlockHeader();
     void readDynamicTables();
-    void buildFixedTables();
+    void useFixedTables();
     uint32_t decodeSlow(const uint32_t* table, int rootBits);
     uint8_t* copyStored(uint8_t* out, uint8_t* end);
     uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* start);
     uint8_t* decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start);
     uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start);
     uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* start);
+    void takeEndOfBlock();
     void keepHistory(const uint8_t* start, int produced);
 
     CountedRef<DataSource> m_source;
-    int m_delivered = 0;
+    int64_t m_delivered = 0;
     int m_state = BlockBoundary;
     int m_remaining = 0; // bytes left in the stored block or the back-reference
     int m_distance = 0;  // of the back-reference under way
@@ -100,8 +103,9 @@ private:
     int m_windowSize = 0;
     int m_windowPosition = 0; // next ring index to write
     int m_windowFill = 0;     // valid bytes in the ring, at most the window size
+    // Allocated (and zero-filled) by the first read that must keep history:
+    // a stream that ends within one read never needs it.
     std::unique_ptr<uint8_t[]> m_window;
-    bool m_fixedTablesBuilt = false;
     bool m_sourceEnded = false;
 
     // Bit input: bits are taken from the least significant end; only the low
@@ -111,6 +115,10 @@ private:
     int m_inputPosition = 0;
     int m_inputEnd = 0;
 
+    // The current block's tables: the process-wide fixed ones, or the
+    // dynamic ones built into this object.
+    const uint32_t* m_literals = nullptr;
+    const uint32_t* m_distances = nullptr;
     uint32_t m_literalTable[LiteralTableSize];
     uint32_t m_distanceTable[DistanceTableSize];
     uint32_t m_codeLengthTable[CodeLengthTableSize];

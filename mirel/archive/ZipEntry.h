@@ -12,7 +12,7 @@ public:
     int dataOffset() const { return m_dataOffset; }
     uint32_t compressedSize() const { return m_compressedSize; }
     uint32_t uncompressedSize() const { return m_uncompressedSize; }
-    uint32_t crc32() const { return m_crc32; } // kept, never checked
+    uint32_t crc32() const { return m_crc32; } // of the uncompressed data; checked when read to the end
     uint32_t method() const { return m_method; }
     const char* name() const { return m_name; }
     ZipEntry* next() const { return m_next; }

@@ -1,11 +1,13 @@
 #include "mirel/archive/ZipFile.h"
 
-#include <climits>
 #include <cstring>
 
 #include "mirel/archive/DataInflater.h"
+#include "mirel/archive/ZipHeaderReader.h"
+#include "mirel/archive/ZipMemberSource.h"
 #include "mirel/archive/ZipStoredSource.h"
 #include "mirel/core/Error.h"
+#include "mirel/core/ReadBytes.h"
 
 namespace mirel {
 
@@ -23,34 +25,17 @@ constexpr uint32_t MethodStored = 0;
 
 const char* const Corrupt = "ZIP file corrupt";
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-
-// A block read that keeps asking until it has count bytes or the data ends.
-bool readFully(DataSource& source, void* buffer, int count) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    int have = 0;
-    while (have < count) {
-        int got = source.read(out + have, count - have);
-        if (got <= 0) return false;
-        have += got;
-    }
-    return true;
-}
-
-uint32_t readSignature(DataSource& source) {
+uint32_t readSignature(ZipHeaderReader& walk) {
     uint8_t bytes[4];
-    if (!readFully(source, bytes, 4)) throw BaseError(Corrupt);
-    return le32(bytes);
+    if (!walk.read(bytes, 4)) throw BaseError(Corrupt);
+    return little32(bytes);
 }
 
-// Moves forward by a count that came from the file. A count the source's int
-// offsets cannot hold is a corrupt archive (and must never turn into a step
-// backwards, which would walk the same headers for ever).
-void skipForward(DataSource& source, int64_t count) {
-    if (count <= 0) return;
-    if (count > INT_MAX - int64_t(source.position())) throw BaseError(Corrupt);
-    source.skip(static_cast<int>(count));
+// FNV-1a over the name up to its terminator, as strcmp compares it.
+uint32_t nameHash(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const char* p = name; *p; p++) h = (h ^ static_cast<uint8_t>(*p)) * 16777619u;
+    return h;
 }
 
 } // namespace
@@ -68,41 +53,49 @@ void ZipFile::parse() {
     DataSource& source = *m_source;
     source.setByteOrder(LittleEndian);
     try {
-        uint32_t signature = readSignature(source);
+        ZipHeaderReader walk(source);
+        uint32_t signature = readSignature(walk);
         while (signature == LocalHeaderSignature) {
             uint8_t header[LocalHeaderSize];
-            if (!readFully(source, header, LocalHeaderSize)) throw BaseError(Corrupt);
-            uint16_t flags = le16(header + 2);
+            if (!walk.read(header, LocalHeaderSize)) throw BaseError(Corrupt);
+            uint16_t flags = little16(header + 2);
             auto* entry = new ZipEntry;
-            entry->m_method = le16(header + 4);
-            entry->m_crc32 = le32(header + 10);
-            entry->m_compressedSize = le32(header + 14);
-            entry->m_uncompressedSize = le32(header + 18);
+            entry->m_method = little16(header + 4);
+            entry->m_crc32 = little32(header + 10);
+            entry->m_compressedSize = little32(header + 14);
+            entry->m_uncompressedSize = little32(header + 18);
             entry->m_next = m_head;
             m_head = entry;
             m_count++;
 
-            int nameLength = le16(header + 22);
-            int extraLength = le16(header + 24);
+            int nameLength = little16(header + 22);
+            int extraLength = little16(header + 24);
             int kept = nameLength < ZipEntry::MaxName ? nameLength : ZipEntry::MaxName;
-            if (!readFully(source, entry->m_name, kept)) throw BaseError(Corrupt);
-            skipForward(source, nameLength - kept);
-            skipForward(source, extraLength);
-            entry->m_dataOffset = source.position();
-            int64_t data = entry->m_compressedSize;
-            if (flags & FlagDataDescriptor) data += DataDescriptorSize;
-            skipForward(source, data);
-            signature = readSignature(source);
+            if (!walk.read(entry->m_name, kept)) throw BaseError(Corrupt);
+            walk.skip(nameLength - kept, Corrupt);
+            walk.skip(extraLength, Corrupt);
+            entry->m_dataOffset = walk.position();
+            walk.skip(entry->m_compressedSize, Corrupt);
+            if (flags & FlagDataDescriptor) {
+                // The writer may have known the CRC only once the data were
+                // written: the descriptor holds the one to check against.
+                uint8_t descriptor[DataDescriptorSize];
+                if (!walk.read(descriptor, DataDescriptorSize)) throw BaseError(Corrupt);
+                entry->m_crc32 = little32(descriptor);
+            }
+            signature = readSignature(walk);
         }
         while (signature == CentralHeaderSignature) {
             uint8_t header[CentralHeaderSize];
-            if (!readFully(source, header, CentralHeaderSize)) throw BaseError(Corrupt);
-            skipForward(source, int64_t(le16(header + 24)) + le16(header + 26) + le16(header + 28));
-            signature = readSignature(source);
+            if (!walk.read(header, CentralHeaderSize)) throw BaseError(Corrupt);
+            walk.skip(int64_t(little16(header + 24)) + little16(header + 26) + little16(header + 28), Corrupt);
+            signature = readSignature(walk);
         }
         if (signature != EndRecordSignature) throw BaseError(Corrupt);
         uint8_t record[EndRecordSize];
-        if (!readFully(source, record, EndRecordSize)) throw BaseError(Corrupt);
+        if (!walk.read(record, EndRecordSize)) throw BaseError(Corrupt);
+        walk.finish();
+        buildIndex();
     } catch (...) {
         // The constructor throws, so the destructor will not run.
         freeEntries();
@@ -111,12 +104,33 @@ void ZipFile::parse() {
     }
 }
 
-ZipEntry* ZipFile::findEntry(const char* name) const {
-    if (name) {
-        for (ZipEntry* entry = m_head; entry; entry = entry->m_next)
-            if (std::strcmp(entry->m_name, name) == 0) return entry;
+// Open addressing over the entry list, filled from its head: of two entries
+// with one name the slot keeps the one the list meets first, which is the
+// one a walk from the head returns.
+void ZipFile::buildIndex() {
+    size_t size = MinIndexSize;
+    while (size < 2 * static_cast<size_t>(m_count)) size *= 2;
+    m_index.assign(size, nullptr);
+    const size_t mask = size - 1;
+    for (ZipEntry* entry = m_head; entry; entry = entry->m_next) {
+        size_t at = nameHash(entry->m_name) & mask;
+        while (m_index[at] && std::strcmp(m_index[at]->m_name, entry->m_name) != 0) at = (at + 1) & mask;
+        if (!m_index[at]) m_index[at] = entry;
     }
-    throw BaseError("Zipped file not found");
+}
+
+ZipEntry* ZipFile::lookup(const char* name) const {
+    if (!name || m_index.empty()) return nullptr;
+    const size_t mask = m_index.size() - 1;
+    for (size_t at = nameHash(name) & mask; m_index[at]; at = (at + 1) & mask)
+        if (std::strcmp(m_index[at]->m_name, name) == 0) return m_index[at];
+    return nullptr;
+}
+
+ZipEntry* ZipFile::findEntry(const char* name) const {
+    ZipEntry* entry = lookup(name);
+    if (!entry) throw BaseError("Zipped file not found");
+    return entry;
 }
 
 DataSource* ZipFile::openSource(ZipEntry* entry) {
@@ -126,8 +140,12 @@ DataSource* ZipFile::openSource(ZipEntry* entry) {
     // Members are deflated; stored ones (which zip writes for data that does
     // not shrink) are handed out as they are. Any other method is taken for
     // DEFLATE and fails there.
-    if (entry->m_method == MethodStored) return new ZipStoredSource(m_source, entry->m_compressedSize);
-    return new DataInflater(m_source, false);
+    DataSource* decoder = nullptr;
+    if (entry->m_method == MethodStored) decoder = new ZipStoredSource(m_source, entry->m_compressedSize);
+    // The inflater reads its input in blocks: bounded by the member, a small
+    // member costs a small read rather than a block of the archive behind it.
+    else decoder = new DataInflater(CountedRef<DataSource>(new ZipStoredSource(m_source, entry->m_compressedSize)), false);
+    return new ZipMemberSource(decoder, entry->m_uncompressedSize, entry->m_crc32);
 }
 
 CountedRef<DataSource> ZipFile::open(ZipEntry* entry) { return CountedRef<DataSource>(openSource(entry)); }
@@ -144,6 +162,7 @@ void ZipFile::freeEntries() {
         m_head = next;
     }
     m_count = 0;
+    m_index.clear();
 }
 
 } // namespace mirel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "mirel/archive/ZipEntry.h"
 #include "mirel/core/CountedRef.h"
 #include "mirel/core/DataSource.h"
@@ -29,8 +32,12 @@ public:
     // "Zipped file not found" for a null name or no match. Of two members
     // with one name, the one stored later wins.
     ZipEntry* findEntry(const char* name) const;
+    // The same entry, or null for a null name or no match.
+    ZipEntry* lookup(const char* name) const;
 
     // A decompressing source over the member, owned by the returned reference.
+    // Read to the member's end, it checks the data against the CRC-32 of the
+    // header and throws BaseError "Zipped file corrupt: CRC-32 mismatch".
     CountedRef<DataSource> open(ZipEntry* entry);
     CountedRef<DataSource> open(const char* name) { return open(findEntry(name)); }
     // The same source as a plain pointer that the caller deletes.
@@ -43,12 +50,16 @@ public:
     int entryCount() const { return m_count; }
 
 private:
+    static constexpr size_t MinIndexSize = 16; // slots; a power of two
+
     void parse();
+    void buildIndex();
     void freeEntries();
 
     ZipEntry* m_head = nullptr;
     int m_count = 0;
     CountedRef<DataSource> m_source;
+    std::vector<ZipEntry*> m_index; // by name hash, linear probing; empty slots null
 };
 
 } // namespace mirel

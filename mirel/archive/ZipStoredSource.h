@@ -1,5 +1,6 @@
 #pragma once
 
+#include <climits>
 #include <cstdint>
 
 #include "mirel/core/CountedRef.h"
@@ -15,13 +16,16 @@ public:
 
     int read() override;
     int read(void* buffer, int count) override;
-    int length() override { return m_size; }
-    int position() override { return m_delivered; }
+    // Both stay at 2^31 - 1 for a member longer than an int can say.
+    int length() override { return saturate(m_size); }
+    int position() override { return saturate(m_delivered); }
 
 private:
+    static int saturate(int64_t n) { return n < INT_MAX ? static_cast<int>(n) : INT_MAX; }
+
     CountedRef<DataSource> m_archive;
-    int m_size;
-    int m_delivered = 0;
+    int64_t m_size;
+    int64_t m_delivered = 0;
 };
 
 } // namespace mirel

@@ -5,7 +5,9 @@
 
 #include "mirel/core/DataSink.h"
 #include "mirel/core/DataSource.h"
+#include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
+#include "mirel/core/ReadBytes.h"
 
 namespace mirel {
 
@@ -62,12 +64,10 @@ int readVariableLength(DataSource& source) {
     if (b < LongLengthMark) return b;
     int n = b & 0x7F;
     if (n < 1 || n > MaxLengthBytes) throw ReadStringError();
+    uint8_t bytes[MaxLengthBytes];
+    if (readFully(source, bytes, n) < n) throw ReadStringError();
     unsigned length = 0;
-    for (int k = 0; k < n; k++) {
-        int c = source.read();
-        if (c < 0) throw ReadStringError();
-        length = (length << 8) | static_cast<unsigned>(c);
-    }
+    for (int k = 0; k < n; k++) length = (length << 8) | bytes[k];
     if (length > static_cast<unsigned>(INT_MAX)) throw ReadStringError();
     return static_cast<int>(length);
 }
@@ -90,14 +90,9 @@ int DataSource::readString(char*& text, int& size, int encoding) {
     int total = this->length();
     if (total >= 0 && length > total - position()) throw ReadStringError();
 
-    char* buffer = new char[static_cast<size_t>(length) + 1];
+    char* buffer = allocateArray<char>(static_cast<size_t>(length) + 1);
     buffer[length] = 0;
-    int got = 0;
-    while (got < length) {
-        int n = read(buffer + got, length - got);
-        if (n <= 0) break;
-        got += n;
-    }
+    int got = readFully(*this, buffer, length);
     if (got < length) {
         delete[] buffer;
         throw ReadStringError();

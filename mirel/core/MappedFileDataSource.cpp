@@ -1,5 +1,6 @@
 #include "mirel/core/MappedFileDataSource.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -28,29 +29,29 @@ MappedFileDataSource::~MappedFileDataSource() { unmap(); }
 
 void MappedFileDataSource::map(int offset, int length) {
     if (offset < 0) offset = 0;
-    if (length == 0) {
-        struct stat info;
-        if (::fstat(m_fd, &info) < 0) {
-            PosixError error("Mapping file into memory failed");
-            unmap();
-            throw error;
-        }
-        length = static_cast<int>(info.st_size - offset);
-    }
-    if (length > 0) {
-        void* at = ::mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_PRIVATE, m_fd, offset);
-        if (at == MAP_FAILED) {
-            PosixError error("Mapping file into memory failed");
-            unmap();
-            throw error;
-        }
+    struct stat info;
+    if (::fstat(m_fd, &info) < 0) fail(errno);
+    // Pages past the end of the file map without complaint but end the
+    // process with a bus error when read, so the range must lie inside it.
+    long long size = info.st_size;
+    long long wanted = length == 0 ? size - offset : length;
+    if (offset > size || wanted < 0 || wanted > size - offset) fail(EINVAL);
+    if (wanted > 0) {
+        void* at = ::mmap(nullptr, static_cast<size_t>(wanted), PROT_READ, MAP_PRIVATE, m_fd, offset);
+        if (at == MAP_FAILED) fail(errno);
         m_mapping = at;
-        m_mappingLength = static_cast<size_t>(length);
+        m_mappingLength = static_cast<size_t>(wanted);
         m_data = static_cast<const uint8_t*>(at);
-    } else {
-        length = 0; // an empty file maps nothing and reads as end of data
     }
-    m_inner = new MemoryDataSource(m_data, length, false);
+    // An empty range (an empty file mapped whole) maps nothing and reads as
+    // end of data; mmap itself refuses a length of 0.
+    m_inner = new MemoryDataSource(m_data, static_cast<int>(wanted), false);
+}
+
+void MappedFileDataSource::fail(int error) {
+    PosixError failure(error, "Mapping file into memory failed");
+    unmap();
+    throw failure;
 }
 
 void MappedFileDataSource::unmap() {

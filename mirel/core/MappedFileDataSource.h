@@ -11,7 +11,8 @@ class FileDataSource;
 class MemoryDataSource;
 
 // A file range mapped read-only into memory and read like a memory block.
-// The offset goes to mmap unchanged, so it must be page aligned.
+// The offset goes to mmap unchanged, so it must be page aligned. A range that
+// is not inside the file fails with the mapping error before anything is mapped.
 class MappedFileDataSource : public DataSource {
 public:
     // offset -1 means 0; length 0 means to the end of the file.
@@ -34,6 +35,7 @@ public:
 private:
     void map(int offset, int length);
     void unmap();
+    [[noreturn]] void fail(int error);
 
     MemoryDataSource* m_inner = nullptr;
     int m_fd = -1;

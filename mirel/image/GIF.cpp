@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
+#include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelFormat.h"
 #include "mirel/core/ReadBytes.h"
@@ -122,8 +122,7 @@ void GIF::readPixels(uint8_t* buffer, int) {
     if (!table) throw BaseError("GIF image has no palette");
     int count = tableSize / 3;
     delete[] m_palette;
-    m_palette = new (std::nothrow) uint32_t[count];
-    if (!m_palette) throw BaseError("Out of memory");
+    m_palette = allocateArray<uint32_t>(static_cast<size_t>(count));
     m_paletteCount = count;
     for (int i = 0; i < count; i++) {
         const uint8_t* rgb = table + 3 * i;
@@ -136,8 +135,7 @@ void GIF::readPixels(uint8_t* buffer, int) {
         return;
     }
 
-    std::unique_ptr<uint8_t[]> decoded(new (std::nothrow) uint8_t[pixels > 0 ? pixels : 1]);
-    if (!decoded) throw BaseError("Out of memory");
+    std::unique_ptr<uint8_t[]> decoded(allocateArray<uint8_t>(static_cast<size_t>(pixels)));
     decode(decoded.get(), pixels);
     // Interlaced rows come in four passes: every 8th row from 0, every 8th
     // from 4, every 4th from 2, every 2nd from 1.

@@ -2,8 +2,8 @@
 
 #include <climits>
 #include <cstring>
-#include <new>
 
+#include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelConverter.h"
 #include "mirel/image/PixelFormat.h"
@@ -68,12 +68,13 @@ void Image::load(int format, int width, int height) {
     freePixels();
     if (format == P8::Code && m_sourceFormat != P8::Code)
         throw BaseError("Invalid output format:  can't convert to indexed format");
+    if (static_cast<int64_t>(m_width) * m_height > m_pixelLimit)
+        throw BaseError("Image too large: more pixels than the limit allows");
     rewindToPictureData();
 
     int64_t total = static_cast<int64_t>(m_rawSize) + 2 * static_cast<int64_t>(m_guardSize);
-    if (m_rawSize < 0 || m_guardSize < 0 || total > INT_MAX) throw BaseError("Out of memory reading image");
-    uint8_t* block = new (std::nothrow) uint8_t[total > 0 ? total : 1];
-    if (!block) throw BaseError("Out of memory reading image");
+    if (m_rawSize < 0 || m_guardSize < 0 || total > INT_MAX) throw BaseError(OutOfMemoryReadingImage);
+    uint8_t* block = allocateArray<uint8_t>(static_cast<size_t>(total), OutOfMemoryReadingImage);
     std::memset(block, 0, static_cast<size_t>(m_guardSize));
     uint8_t* picture = block + m_guardSize;
 

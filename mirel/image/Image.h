@@ -7,6 +7,8 @@
 
 namespace mirel {
 
+inline constexpr const char* OutOfMemoryReadingImage = "Out of memory reading image";
+
 // The common base of the image readers. A reader is attached to a source,
 // reads the file header on demand, and on load() decodes the whole picture in
 // its file's own pixel layout and converts it to the format and size asked
@@ -32,6 +34,13 @@ public:
     // 4 x entries); any pointer may be null. Nothing is read here.
     void getData(uint8_t** pixels, int* pixelSize, uint32_t** palette, int* paletteBytes);
     void freePixels();
+
+    // The largest picture load() decodes, in pixels (width x height); a larger
+    // one is refused before anything is allocated for it, so a small file
+    // cannot ask for gigabytes.
+    static constexpr int64_t DefaultPixelLimit = int64_t(4096) * 4096;
+    void setPixelLimit(int64_t pixels) { m_pixelLimit = pixels; }
+    int64_t pixelLimit() const { return m_pixelLimit; }
 
     // Format code and size of the pixels of the last successful load (0 when
     // nothing is loaded).
@@ -75,6 +84,7 @@ private:
     int m_loadedFormat = 0;
     int m_loadedWidth = 0;
     int m_loadedHeight = 0;
+    int64_t m_pixelLimit = DefaultPixelLimit;
 };
 
 // Picks a reader by the file name's extension (.png, .pcx, .gif, .tga, any

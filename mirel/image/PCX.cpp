@@ -1,8 +1,8 @@
 #include "mirel/image/PCX.h"
 
 #include <cstring>
-#include <new>
 
+#include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelFormat.h"
 #include "mirel/core/ReadBytes.h"
@@ -77,8 +77,7 @@ void PCX::readPixels(uint8_t* buffer, int) {
     uint8_t rgb[3 * PaletteEntries];
     readBytes(file, rgb, 3 * PaletteEntries, BadPcx);
     delete[] m_palette;
-    m_palette = new (std::nothrow) uint32_t[PaletteEntries];
-    if (!m_palette) throw BaseError("Out of memory");
+    m_palette = allocateArray<uint32_t>(PaletteEntries);
     m_paletteCount = PaletteEntries;
     for (int i = 0; i < PaletteEntries; i++) {
         const uint8_t* c = rgb + 3 * i;

@@ -3,8 +3,8 @@
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <new>
 
+#include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
 
 namespace mirel {
@@ -18,15 +18,9 @@ void checkBlockSize(int width, int height) {
     constexpr int64_t MaxPixels = INT_MAX / 4;
     if (width < 0 || height < 0 || width > MaxPixels || height > MaxPixels ||
         static_cast<int64_t>(width) * height > MaxPixels)
-        throw BaseError("Out of memory");
+        throw BaseError(OutOfMemory);
 }
 
-template <typename T>
-T* allocate(int64_t count) {
-    T* block = new (std::nothrow) T[count > 0 ? count : 1];
-    if (!block) throw BaseError("Out of memory");
-    return block;
-}
 
 inline int channel(double value) {
     // Truncated toward zero; the low 8 bits make the channel.
@@ -66,7 +60,7 @@ void PixelConverter::setSourcePalette(const uint32_t* palette, int count) {
 }
 
 void PixelConverter::reserveRowBuffer(int pixels) {
-    uint32_t* buffer = allocate<uint32_t>(pixels);
+    uint32_t* buffer = allocateArray<uint32_t>(static_cast<size_t>(pixels));
     delete[] m_rowBuffer;
     m_rowBuffer = buffer;
     m_rowCapacity = pixels > 0 ? pixels : 0;
@@ -91,7 +85,7 @@ void PixelConverter::convert(uint8_t** result, int width, int height, const uint
     checkBlockSize(sourceWidth, sourceHeight);
 
     int64_t bytes = static_cast<int64_t>(m_destination->rowBytes(width)) * height;
-    uint8_t* block = allocate<uint8_t>(bytes);
+    uint8_t* block = allocateArray<uint8_t>(static_cast<size_t>(bytes));
     try {
         if (sameSize && sameFormat) {
             if (bytes > 0) std::memcpy(block, source, static_cast<size_t>(bytes));
@@ -124,7 +118,7 @@ void PixelConverter::convertRows(uint8_t* destination, const uint8_t* source, in
     std::unique_ptr<uint32_t[]> temporary;
     uint32_t* row = m_rowBuffer;
     if (m_rowCapacity < width) {
-        temporary.reset(allocate<uint32_t>(width));
+        temporary.reset(allocateArray<uint32_t>(static_cast<size_t>(width)));
         row = temporary.get();
     }
     for (int y = 0; y < height; y++) {
@@ -135,7 +129,7 @@ void PixelConverter::convertRows(uint8_t* destination, const uint8_t* source, in
 
 void PixelConverter::resample(uint8_t* destination, int width, int height, const uint8_t* source,
                               int sourceWidth, int sourceHeight) {
-    std::unique_ptr<uint32_t[]> row(allocate<uint32_t>(width));
+    std::unique_ptr<uint32_t[]> row(allocateArray<uint32_t>(static_cast<size_t>(width)));
     // A picture without pixels has nothing to sample: the result is
     // transparent black rather than a read before its start.
     if (sourceWidth <= 0 || sourceHeight <= 0) {
@@ -145,7 +139,7 @@ void PixelConverter::resample(uint8_t* destination, int width, int height, const
     }
 
     std::unique_ptr<uint32_t[]> colours(
-        allocate<uint32_t>(static_cast<int64_t>(sourceWidth) * sourceHeight));
+        allocateArray<uint32_t>(static_cast<size_t>(static_cast<int64_t>(sourceWidth) * sourceHeight)));
     for (int y = 0; y < sourceHeight; y++)
         m_source->readRow(colours.get() + static_cast<size_t>(y) * sourceWidth, source, y, sourceWidth);
 

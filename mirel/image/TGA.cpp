@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <memory>
-#include <new>
 
+#include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelConverter.h"
 #include "mirel/image/PixelFormat.h"
@@ -82,8 +82,7 @@ void TGA::readPixels(uint8_t* buffer, int) {
 
     if (m_sourceFormat == P8::Code) {
         delete[] m_palette;
-        m_palette = new (std::nothrow) uint32_t[PaletteEntries];
-        if (!m_palette) throw BaseError("Out of memory");
+        m_palette = allocateArray<uint32_t>(PaletteEntries);
         m_paletteCount = PaletteEntries;
         std::memset(m_palette, 0, sizeof(uint32_t) * PaletteEntries);
         int entryBytes = m_mapEntryBits / 8;

@@ -1,4 +1,4 @@
-# Shared set-up for scripts/play, scripts/check and scripts/fuzz: install what
+# Shared set-up for the scripts (play, check, fuzz, package): install what
 # is missing, then configure and build in build/. Sourced, not run.
 
 FRIMBLE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -10,11 +10,12 @@ FRIMBLE_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libode-dev libx11-dev libxxf86vm-dev libxtst-dev libxfixes-dev libgl-dev libgl1-mesa-dri
     libopenmpt-dev libsdl2-dev
-    libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev libdeflate-dev
+    libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev libdeflate-dev libisal-dev libspng-dev
     clang libclang-rt-14-dev
     xvfb xauth x11-utils x11-apps xdotool imagemagick
     xserver-xorg-core xserver-xorg-video-dummy
     zip unzip gzip zopfli openmpt123
+    dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 frimble_as_root() {

@@ -1,46 +1,25 @@
 #include "tesk/gl/GLDevice.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <new>
 
 #include <GL/gl.h>
 
+#include "tesk/gl/GLArrays.h"
+#include "tesk/gl/GLIndexBuffer.h"
 #include "tesk/gl/GLProjection.h"
 #include "tesk/gl/GLStates.h"
 #include "tesk/gl/GLTexture.h"
 #include "tesk/gl/GLTextureState.h"
 #include "tesk/gl/GLTransform.h"
+#include "tesk/gl/GLVertexBuffer.h"
+#include "tesk/Trace.h"
 
 namespace GLTesk {
 
 int GLDevice::trace_mask = 0;
 
-namespace {
-
-unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
-
-// Vertices a draw needs for count primitives of each type, 1 to 10.
-int vertex_count(int type, int count) {
-    switch (type) {
-    case Tesk::Points: return count;
-    case Tesk::Lines: return 2 * count;
-    case Tesk::LineStrip: return count + 1;
-    case Tesk::Triangles: return 3 * count;
-    case Tesk::TriangleStrip: return count + 2;
-    case Tesk::TriangleFan: return count + 2;
-    case Tesk::LineLoop: return count;
-    case Tesk::Quads: return 4 * count;
-    case Tesk::QuadStrip: return 2 * count + 2;
-    case Tesk::Polygon: return count;
-    default: return 0;
-    }
-}
-
-const GLenum PrimitiveModes[] = {GL_POINTS,         GL_LINES,        GL_LINE_STRIP, GL_TRIANGLES, GL_TRIANGLE_STRIP,
-                                 GL_TRIANGLE_FAN,   GL_LINE_LOOP,    GL_QUADS,      GL_QUAD_STRIP, GL_POLYGON};
-
-} // namespace
+namespace {} // namespace
 
 bool token_listed(const char* list, const char* name) {
     if (!list || !name || !*name) return false;
@@ -73,8 +52,8 @@ GLDevice::~GLDevice() {
 }
 
 Tesk::Status GLDevice::mode(int width, int height, bool fullscreen, int depth) {
-    if (trace_mask & 1)
-        std::fprintf(stderr, "Tesk::GLDevice(%x)::mode(%d, %d, %d, %d)\n", id(this), width, height, fullscreen, depth);
+    Tesk::trace(trace_mask, 1, "Tesk::GLDevice(%x)::mode(%d, %d, %d, %d)\n", Tesk::trace_id(this), width, height,
+                fullscreen, depth);
     Tesk::Status status = m_platform->check_mode(width, height, fullscreen, depth);
     if (status != Tesk::Ok) return status;
     m_width = width;
@@ -141,7 +120,43 @@ void GLDevice::clear(int flags) {
     if (mask) glClear(mask);
 }
 
-void GLDevice::set_vertex_buffer(Tesk::VertexBuffer*) {}
+// The device only ever holds vertex buffers it made itself.
+void GLDevice::set_vertex_buffer(Tesk::VertexBuffer* buffer) {
+    if (!buffer) return;
+    GLVertexBuffer* vertices = static_cast<GLVertexBuffer*>(buffer);
+    const Tesk::VertexFormat& format = vertices->format();
+    GLsizei stride = format.stride;
+    unsigned char* base = static_cast<unsigned char*>(vertices->lock());
+    vertices->m_lockedData = base;
+    if (format.has(Tesk::SlotPosition)) {
+        glVertexPointer(format.components[Tesk::SlotPosition], GL_FLOAT, stride,
+                        base + format.offsets[Tesk::SlotPosition]);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        m_arrayMask |= ArrayVertex;
+    }
+    if (format.has(Tesk::SlotNormal)) {
+        glNormalPointer(GL_FLOAT, stride, base + format.offsets[Tesk::SlotNormal]);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        m_arrayMask |= ArrayNormal;
+    }
+    if (format.has(Tesk::SlotColor) || format.has(Tesk::SlotColorBytes)) {
+        if (format.has(Tesk::SlotColor))
+            glColorPointer(format.components[Tesk::SlotColor], GL_FLOAT, stride,
+                           base + format.offsets[Tesk::SlotColor]);
+        else
+            glColorPointer(format.components[Tesk::SlotColorBytes], GL_UNSIGNED_BYTE, stride,
+                           base + format.offsets[Tesk::SlotColorBytes]);
+        glEnableClientState(GL_COLOR_ARRAY);
+        m_arrayMask |= ArrayColor;
+    }
+    if (format.has(Tesk::SlotTexCoord) && m_texture) {
+        m_texture->set_texcoord_array(1, format.components[Tesk::SlotTexCoord], stride,
+                                      base + format.offsets[Tesk::SlotTexCoord]);
+        m_arrayMask |= ArrayTexCoord;
+    }
+    vertices->m_lockedData = nullptr;
+    vertices->unlock();
+}
 
 void GLDevice::reset_vertex_buffer() {
     glDisableClientState(GL_VERTEX_ARRAY);
@@ -158,13 +173,39 @@ void GLDevice::default_attributes() {
 
 void GLDevice::draw(int type, int first, int count) {
     default_attributes();
+    GLenum mode = 0;
     int vertices = vertex_count(type, count);
-    if (vertices <= 0) return;
-    glDrawArrays(PrimitiveModes[type - 1], first, vertices);
+    if (!primitive_mode(type, &mode) || vertices <= 0) return;
+    glDrawArrays(mode, first, vertices);
 }
 
-Tesk::VertexBuffer* GLDevice::create_vertex_buffer(int, int) { return nullptr; }
-Tesk::IndexBuffer* GLDevice::create_index_buffer(int, int) { return nullptr; }
+// A size that is negative or does not fit gives no buffer, rather than one
+// over a wrapped allocation.
+Tesk::VertexBuffer* GLDevice::create_vertex_buffer(const Tesk::VertexFormat& format, int count) {
+    if (GLVertexBuffer::byte_size(format, count) < 0) return nullptr;
+    GLVertexBuffer* buffer = new (std::nothrow) GLVertexBuffer(this, format, count);
+    if (buffer && !buffer->lock()) {
+        delete buffer;
+        return nullptr;
+    }
+    return buffer;
+}
+
+Tesk::VertexBuffer* GLDevice::create_vertex_buffer(const Tesk::VertexFormat& format, int count, void* memory) {
+    if (GLVertexBuffer::byte_size(format, count) < 0) return nullptr;
+    return new (std::nothrow) GLVertexBuffer(this, format, count, memory);
+}
+
+Tesk::IndexBuffer* GLDevice::create_index_buffer(int index_type, int count) {
+    if (GLIndexBuffer::byte_size(index_type, count) < 0) return nullptr;
+    GLIndexBuffer* buffer = new (std::nothrow) GLIndexBuffer(this, index_type, count);
+    if (buffer && !buffer->lock()) {
+        delete buffer;
+        return nullptr;
+    }
+    return buffer;
+}
+
 Tesk::Texture* GLDevice::create_texture(int width, int height, int format, int alpha_mode) {
     return new GLTexture(this, width, height, format, alpha_mode);
 }
@@ -187,7 +228,8 @@ Tesk::CullState* GLDevice::cull_state() { return m_cull; }
 Tesk::TextureState* GLDevice::texture_state() { return m_texture; }
 
 bool GLDevice::extension_present(const char* name) {
-    if (trace_mask & 1) std::fprintf(stderr, "Tesk::GLDevice(%x)::extension_present(\"%s\")\n", id(this), name ? name : "");
+    Tesk::trace(trace_mask, 1, "Tesk::GLDevice(%x)::extension_present(\"%s\")\n", Tesk::trace_id(this),
+                name ? name : "");
     if (!name || !*name || std::strchr(name, ' ')) return false;
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return token_listed(extensions, name);

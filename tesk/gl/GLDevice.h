@@ -19,8 +19,6 @@ class GLTextureState;
 // The OpenGL device: clearing, drawing, the factories, the render states and
 // the extension queries, over a window-system platform (GLPlatform.h) that
 // owns the window and the context.
-// Vertex and index buffers are not built yet: their factories return null and
-// set_vertex_buffer does nothing.
 class GLDevice : public Tesk::Device3D {
 public:
     static int trace_mask;
@@ -52,7 +50,9 @@ public:
     void reset_vertex_buffer() override;
     void default_attributes() override;
     void draw(int type, int first, int count) override;
-    Tesk::VertexBuffer* create_vertex_buffer(int format, int count) override;
+    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat& format, int count) override;
+    // Wraps memory the caller owns and keeps in place: count vertices of the format.
+    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat& format, int count, void* memory);
     Tesk::IndexBuffer* create_index_buffer(int index_type, int count) override;
     Tesk::Texture* create_texture(int width, int height, int format, int alpha_mode) override;
     Tesk::Projection* create_projection() override;

@@ -8,9 +8,17 @@ namespace {
 
 const GLenum CompareTable[] = {GL_ALWAYS, GL_LESS, GL_LEQUAL, GL_EQUAL, GL_GREATER, GL_GEQUAL, GL_NOTEQUAL, GL_NEVER};
 const GLenum StencilOpTable[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT};
-const GLenum BlendTable[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
-                             GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
-                             GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+const GLenum BlendTable[] = {GL_ZERO,
+                             GL_ONE,
+                             GL_SRC_COLOR,
+                             GL_ONE_MINUS_SRC_COLOR,
+                             GL_SRC_ALPHA,
+                             GL_ONE_MINUS_SRC_ALPHA,
+                             GL_DST_COLOR,
+                             GL_ONE_MINUS_DST_COLOR,
+                             GL_DST_ALPHA,
+                             GL_ONE_MINUS_DST_ALPHA,
+                             GL_SRC_ALPHA_SATURATE};
 constexpr int CompareCount = sizeof CompareTable / sizeof CompareTable[0];
 constexpr int StencilOpCount = sizeof StencilOpTable / sizeof StencilOpTable[0];
 constexpr int BlendCount = sizeof BlendTable / sizeof BlendTable[0];
@@ -124,9 +132,7 @@ void GLStencilState::set_operation(int pass, int depth_fail, int fail) {
     glStencilOp(gl_stencil_op(fail), gl_stencil_op(depth_fail), gl_stencil_op(pass));
 }
 
-void GLStencilState::set_function(int compare, int reference) {
-    glStencilFunc(gl_compare(compare), reference, ~0u);
-}
+void GLStencilState::set_function(int compare, int reference) { glStencilFunc(gl_compare(compare), reference, ~0u); }
 
 void GLStencilState::set_value_mask(unsigned int mask) {
     glStencilFunc(static_cast<GLenum>(get_int(GL_STENCIL_FUNC)), get_int(GL_STENCIL_REF), mask);

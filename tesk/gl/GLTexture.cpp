@@ -3,15 +3,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-#include <cstdint>
-#include <cstdio>
-
 #include "tesk/RenderStates.h"
+#include "tesk/Trace.h"
 #include "tesk/gl/GLDevice.h"
 
 namespace {
-
-unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
 
 struct DirectFormat {
     int code;
@@ -52,8 +48,7 @@ GLTexture::GLTexture(GLDevice* device, int width, int height, int format, int al
     m_width = width;
     m_height = height;
     m_format = format;
-    if (trace_mask & TraceCalls)
-        std::fprintf(stderr, "Tesk::GLTexture(%x)::GLTexture() - glGenTextures()\n", id(this));
+    Tesk::trace(trace_mask, TraceCalls, "Tesk::GLTexture(%x)::GLTexture() - glGenTextures()\n", Tesk::trace_id(this));
     GLuint name = 0;
     glGenTextures(1, &name);
     m_name = name;
@@ -111,19 +106,17 @@ Tesk::Status GLTexture::upload_data(const void* data, int x, int y, int width, i
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (width == w && height == h) {
-        if (trace_mask & TraceCalls)
-            std::fprintf(stderr,
-                         "Tesk::GLTexture(%x)::upload_data() - glTexImage2D(GL_TEXTURE_2D, %d, %d, %d, %d, 0, %d, "
-                         "GL_UNSIGNED_BYTE, %x)\n",
-                         id(this), level, m_internalFormat, width, height, m_pixelFormat, id(data));
+        Tesk::trace(trace_mask, TraceCalls,
+                    "Tesk::GLTexture(%x)::upload_data() - glTexImage2D(GL_TEXTURE_2D, %d, %d, %d, %d, 0, %d, "
+                    "GL_UNSIGNED_BYTE, %x)\n",
+                    Tesk::trace_id(this), level, m_internalFormat, width, height, m_pixelFormat, Tesk::trace_id(data));
         glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(m_internalFormat), width, height, 0, m_pixelFormat,
                      GL_UNSIGNED_BYTE, data);
     } else {
-        if (trace_mask & TraceCalls)
-            std::fprintf(stderr,
-                         "Tesk::GLTexture(%x)::upload_data() - glTexSubImage2D(GL_TEXTURE_2D, %d, %d, %d, %d, %d, "
-                         "GL_UNSIGNED_BYTE, %x)\n",
-                         id(this), level, x, y, width, height, m_pixelFormat);
+        Tesk::trace(trace_mask, TraceCalls,
+                    "Tesk::GLTexture(%x)::upload_data() - glTexSubImage2D(GL_TEXTURE_2D, %d, %d, %d, %d, %d, "
+                    "GL_UNSIGNED_BYTE, %x)\n",
+                    Tesk::trace_id(this), level, x, y, width, height, m_pixelFormat);
         glTexSubImage2D(GL_TEXTURE_2D, level, x, y, width, height, m_pixelFormat, GL_UNSIGNED_BYTE, data);
     }
     GLenum err = glGetError();

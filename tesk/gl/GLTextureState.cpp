@@ -59,8 +59,7 @@ GLTextureState::GLTextureState(GLDevice* device) : m_device(device) {
         glGetIntegerv(GL_MAX_TEXTURE_UNITS_ARB, &units);
         m_unitCount = units > 0 ? units : 1;
         m_activeTexture = reinterpret_cast<ActiveTextureFn>(device->get_proc_address("glActiveTextureARB"));
-        m_clientActiveTexture =
-            reinterpret_cast<ActiveTextureFn>(device->get_proc_address("glClientActiveTextureARB"));
+        m_clientActiveTexture = reinterpret_cast<ActiveTextureFn>(device->get_proc_address("glClientActiveTextureARB"));
     }
     m_bound = new Tesk::Texture*[m_unitCount]();
 }

@@ -61,9 +61,9 @@ Tesk::Status GLXPlatform::open(const char* title, int width, int height, bool& f
         if (status != Tesk::Ok) return status;
     }
 
-    int attributes[] = {GLX_RGBA,         GLX_RED_SIZE,   1, GLX_GREEN_SIZE,   1,
-                        GLX_BLUE_SIZE,    1,              GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE,
-                        1,                GLX_STENCIL_SIZE, stencil_bits,   None};
+    int attributes[] = {
+        GLX_RGBA,         GLX_RED_SIZE, 1,   GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1, GLX_DOUBLEBUFFER, GLX_DEPTH_SIZE, 1,
+        GLX_STENCIL_SIZE, stencil_bits, None};
     XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
     if (!visual) return Tesk::NoPixelFormat;
     m_context = glXCreateContext(display, visual, nullptr, True);

@@ -25,8 +25,7 @@ public:
     static GLXPlatform& of(GLDevice& device);
 
     Tesk::Status check_mode(int width, int height, bool fullscreen, int depth) override;
-    Tesk::Status open(const char* title, int width, int height, bool& fullscreen, int depth,
-                      int stencil_bits) override;
+    Tesk::Status open(const char* title, int width, int height, bool& fullscreen, int depth, int stencil_bits) override;
     void close(bool restore_mode) override;
     // glXSwapBuffers, then yields the processor.
     void swap() override;

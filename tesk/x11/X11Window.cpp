@@ -1,7 +1,5 @@
 #include "tesk/x11/X11Window.h"
 
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +8,8 @@
 #include <X11/extensions/xf86vmode.h>
 #undef Status
 
+#include "tesk/Trace.h"
+
 namespace Tesk {
 
 int X11Window::trace_mask = 0;
@@ -17,20 +17,15 @@ int X11Window::trace_mask = 0;
 namespace {
 
 constexpr long WindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                                 PointerMotionMask | ButtonMotionMask | VisibilityChangeMask |
-                                 StructureNotifyMask;
-constexpr unsigned int KeysymQuit = 0x71;   // q
+                                 PointerMotionMask | ButtonMotionMask | VisibilityChangeMask | StructureNotifyMask;
+constexpr unsigned int KeysymQuit = 0x71; // q
 constexpr unsigned int KeysymEscape = 0xff1b;
-constexpr int ButtonStateShift = 8;         // Button1Mask is bit 8 of an event's state
+constexpr int ButtonStateShift = 8; // Button1Mask is bit 8 of an event's state
 constexpr int BestScoreStart = 999999999;
 
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode.
 constexpr long MotifDecorationsGiven = 2;
 constexpr long MotifAllDecorations = 7;
-
-unsigned int id(const void* p) { return static_cast<unsigned int>(reinterpret_cast<uintptr_t>(p)); }
-
-bool tracing(int bit) { return (X11Window::trace_mask & bit) != 0; }
 
 Bool is_map_of(Display*, XEvent* event, XPointer arg) {
     return event->type == MapNotify && event->xmap.window == *reinterpret_cast<Window*>(arg);
@@ -49,9 +44,21 @@ struct ModeLines {
     bool read(Display* display, int screen) { return XF86VidModeGetAllModeLines(display, screen, &count, &modes); }
 };
 
-bool has_vidmode(Display* display) {
+// The prelude of the three video-mode operations: the extension must be
+// there and give at least minimum mode lines. Each failure writes its
+// operation's own trace line (format with the window's %x).
+bool read_mode_lines(const X11Window* window, Display* display, int screen, ModeLines& lines, int minimum,
+                     const char* no_extension, const char* no_lines) {
     int event_base = 0, error_base = 0;
-    return XF86VidModeQueryExtension(display, &event_base, &error_base);
+    if (!XF86VidModeQueryExtension(display, &event_base, &error_base)) {
+        trace(X11Window::trace_mask, X11Window::TraceOperations, no_extension, trace_id(window));
+        return false;
+    }
+    if (!lines.read(display, screen) || lines.count < minimum) {
+        trace(X11Window::trace_mask, X11Window::TraceOperations, no_lines, trace_id(window));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -68,82 +75,63 @@ X11Window::~X11Window() {
 }
 
 Status X11Window::open_display() {
-    if (tracing(TraceOperations)) std::fprintf(stderr, "Tesk::X11Window(%x)::open_display()\n", id(this));
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::open_display()\n", trace_id(this));
     if (m_display) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::open_display() - display already open\n", id(this));
+        trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::open_display() - display already open\n",
+              trace_id(this));
         return Ok;
     }
-    if (tracing(TraceCalls))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::open_display() - calling XOpenDisplay(NULL)\n", id(this));
+    trace(trace_mask, TraceCalls, "Tesk::X11Window(%x)::open_display() - calling XOpenDisplay(NULL)\n", trace_id(this));
     m_display = XOpenDisplay(nullptr);
     if (!m_display) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::open_display() - display open failed\n", id(this));
+        trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::open_display() - display open failed\n",
+              trace_id(this));
         return NoDisplay;
     }
     m_screen = DefaultScreen(m_display);
     m_visual = DefaultVisual(m_display, m_screen);
-    if (tracing(TraceOperations))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::open_display() - display opened.\n", id(this));
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::open_display() - display opened.\n", trace_id(this));
     return Ok;
 }
 
 void X11Window::close_display() {
-    if (tracing(TraceOperations)) std::fprintf(stderr, "Tesk::X11Window(%x)::close_display()\n", id(this));
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::close_display()\n", trace_id(this));
     if (!m_display) return;
-    if (tracing(TraceCalls))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::close_display() - calling XCloseDisplay(%x)\n", id(this),
-                     id(m_display));
+    trace(trace_mask, TraceCalls, "Tesk::X11Window(%x)::close_display() - calling XCloseDisplay(%x)\n", trace_id(this),
+          trace_id(m_display));
     XCloseDisplay(m_display);
     m_display = nullptr;
 }
 
 Status X11Window::check_display_mode(int width, int height, int depth) {
-    if (tracing(TraceOperations))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode(%d, %d, %d)", id(this), width, height, depth);
-    if (!has_vidmode(m_display)) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode() exit - no xf86vmode extension\n",
-                         id(this));
-        return VideoModeChangeFailed;
-    }
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::check_display_mode(%d, %d, %d)", trace_id(this), width,
+          height, depth);
     ModeLines lines;
-    if (!lines.read(m_display, m_screen)) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode() exit - xf86vmode extension failed\n",
-                         id(this));
+    if (!read_mode_lines(this, m_display, m_screen, lines, 0,
+                         "Tesk::X11Window(%x)::check_display_mode() exit - no xf86vmode extension\n",
+                         "Tesk::X11Window(%x)::check_display_mode() exit - xf86vmode extension failed\n"))
         return VideoModeChangeFailed;
-    }
     Status status = NoVideoMode;
     for (int i = 0; i < lines.count; ++i) {
         const XF86VidModeModeInfo* mode = lines.modes[i];
         bool fits = mode->hdisplay >= width && mode->vdisplay >= height;
         if (fits) status = Ok;
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode() - mode %d: %dx%d - %s", id(this), i,
-                         mode->hdisplay, mode->vdisplay, fits ? "OK" : "too small");
+        trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::check_display_mode() - mode %d: %dx%d - %s",
+              trace_id(this), i, mode->hdisplay, mode->vdisplay, fits ? "OK" : "too small");
     }
-    if (tracing(TraceOperations))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::check_display_mode() exit - %s mode found\n", id(this),
-                     status == Ok ? "" : "no");
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::check_display_mode() exit - %s mode found\n",
+          trace_id(this), status == Ok ? "" : "no");
     return status;
 }
 
 Status X11Window::set_display_mode(int width, int height, int depth) {
-    if (tracing(TraceOperations))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode(%d, %d, %d)", id(this), width, height, depth);
-    if (!has_vidmode(m_display)) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - no xf86vmode extension\n", id(this));
-        return VideoModeChangeFailed;
-    }
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::set_display_mode(%d, %d, %d)", trace_id(this), width,
+          height, depth);
     ModeLines lines;
-    if (!lines.read(m_display, m_screen)) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - xf86vmode failed\n", id(this));
+    if (!read_mode_lines(this, m_display, m_screen, lines, 0,
+                         "Tesk::X11Window(%x)::set_display_mode() exit - no xf86vmode extension\n",
+                         "Tesk::X11Window(%x)::set_display_mode() exit - xf86vmode failed\n"))
         return VideoModeChangeFailed;
-    }
     int best = -1;
     long long best_score = BestScoreStart;
     for (int i = 0; i < lines.count; ++i) {
@@ -158,52 +146,41 @@ Status X11Window::set_display_mode(int width, int height, int depth) {
         }
     }
     if (best < 0) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - no suitable mode\n", id(this));
+        trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::set_display_mode() exit - no suitable mode\n",
+              trace_id(this));
         return NoVideoMode;
     }
-    if (tracing(TraceCalls))
-        std::fprintf(stderr,
-                     "Tesk::X11Window(%x)::set_display_mode() - calling XF86VidModeSwitchToMode(%x, %d, %d)\n",
-                     id(this), id(m_display), m_screen, best);
+    trace(trace_mask, TraceCalls,
+          "Tesk::X11Window(%x)::set_display_mode() - calling XF86VidModeSwitchToMode(%x, %d, %d)\n", trace_id(this),
+          trace_id(m_display), m_screen, best);
     if (!XF86VidModeSwitchToMode(m_display, m_screen, lines.modes[best])) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - video mode set failed\n", id(this));
+        trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::set_display_mode() exit - video mode set failed\n",
+              trace_id(this));
         return VideoModeChangeFailed;
     }
     XF86VidModeSetViewPort(m_display, m_screen, 0, 0);
     // The switch is a request without reply: make sure it has happened before saying so.
     XSync(m_display, False);
-    if (tracing(TraceOperations | TraceCalls))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::set_display_mode() exit - video mode set OK\n", id(this));
+    trace(trace_mask, TraceOperations | TraceCalls,
+          "Tesk::X11Window(%x)::set_display_mode() exit - video mode set OK\n", trace_id(this));
     return Ok;
 }
 
 Status X11Window::set_default_display_mode() {
-    if (tracing(TraceOperations))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::set_default_display_mode()", id(this));
-    if (!has_vidmode(m_display)) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::set_default_display_mode() - no xf86vm extension\n",
-                         id(this));
-        return VideoModeChangeFailed;
-    }
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::set_default_display_mode()", trace_id(this));
+    // The first mode line is the one the server started in.
     ModeLines lines;
-    if (!lines.read(m_display, m_screen) || lines.count < 1) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr,
-                         "Tesk::X11Window(%x)::set_default_display_mode() exit - xf86vm extension failed\n",
-                         id(this));
+    if (!read_mode_lines(this, m_display, m_screen, lines, 1,
+                         "Tesk::X11Window(%x)::set_default_display_mode() - no xf86vm extension\n",
+                         "Tesk::X11Window(%x)::set_default_display_mode() exit - xf86vm extension failed\n"))
         return VideoModeChangeFailed;
-    }
-    if (tracing(TraceCalls))
-        std::fprintf(stderr,
-                     "Tesk::X11Window(%x)::set_default_display_mode() - XF86VidModeSwitchToMode(%x, %x, 0)\n",
-                     id(this), id(m_display), m_screen);
+    trace(trace_mask, TraceCalls,
+          "Tesk::X11Window(%x)::set_default_display_mode() - XF86VidModeSwitchToMode(%x, %x, 0)\n", trace_id(this),
+          trace_id(m_display), m_screen);
     bool switched = XF86VidModeSwitchToMode(m_display, m_screen, lines.modes[0]);
     if (!switched) {
-        if (tracing(TraceOperations))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::set_default_display_mode() exit - %s\n", id(this), "failed");
+        trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::set_default_display_mode() exit - %s\n",
+              trace_id(this), "failed");
         return VideoModeChangeFailed;
     }
     XSync(m_display, False);
@@ -211,9 +188,8 @@ Status X11Window::set_default_display_mode() {
 }
 
 Status X11Window::create_window(const char* title, int width, int height, bool fullscreen, bool border) {
-    if (tracing(TraceOperations))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::create_window(%s, %d, %d, %d, %d)\n", id(this),
-                     title ? title : "<empty>", width, height, fullscreen, border);
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::create_window(%s, %d, %d, %d, %d)\n", trace_id(this),
+          title ? title : "<empty>", width, height, fullscreen, border);
     m_grabbed = false;
     m_closed = false;
     m_root = RootWindow(m_display, m_screen);
@@ -227,13 +203,12 @@ Status X11Window::create_window(const char* title, int width, int height, bool f
     attributes.event_mask = WindowEventMask;
     int depth = DefaultDepth(m_display, m_screen);
     Visual* visual = static_cast<Visual*>(m_visual);
-    if (tracing(TraceCalls))
-        std::fprintf(stderr,
-                     "Tesk::X11Window(%x)::create_window() - calling XCreateWindow(%x, %x, 0, 0, %d, %d, 0, %d, "
-                     "InputOutput, %d, CWBackPixel | CWBorderPixel | CWBackingStore | CWEventMask | CWSaveUnder, "
-                     "%x)\n",
-                     id(this), id(m_display), static_cast<unsigned int>(m_root), width, height, depth,
-                     static_cast<int>(visual->visualid), id(&attributes));
+    trace(trace_mask, TraceCalls,
+          "Tesk::X11Window(%x)::create_window() - calling XCreateWindow(%x, %x, 0, 0, %d, %d, 0, %d, "
+          "InputOutput, %d, CWBackPixel | CWBorderPixel | CWBackingStore | CWEventMask | CWSaveUnder, "
+          "%x)\n",
+          trace_id(this), trace_id(m_display), static_cast<unsigned int>(m_root), width, height, depth,
+          static_cast<int>(visual->visualid), trace_id(&attributes));
     m_window = XCreateWindow(m_display, m_root, 0, 0, width, height, 0, depth, InputOutput, visual,
                              CWBackPixel | CWBorderPixel | CWBackingStore | CWEventMask | CWSaveUnder, &attributes);
     XStoreName(m_display, m_window, title ? title : "");
@@ -242,9 +217,8 @@ Status X11Window::create_window(const char* title, int width, int height, bool f
         Atom hints_atom = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
         // Format-32 properties travel as longs in Xlib.
         long hints[4] = {MotifDecorationsGiven, 0, border ? MotifAllDecorations : 0, 0};
-        if (tracing(TraceCalls))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::create_window() - XChangeProperty() (window decorations)\n",
-                         id(this));
+        trace(trace_mask, TraceCalls, "Tesk::X11Window(%x)::create_window() - XChangeProperty() (window decorations)\n",
+              trace_id(this));
         XChangeProperty(m_display, m_window, hints_atom, hints_atom, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(hints), 4);
     }
@@ -262,8 +236,8 @@ Status X11Window::create_window(const char* title, int width, int height, bool f
 
     XClearWindow(m_display, m_window);
     XMapWindow(m_display, m_window);
-    if (tracing(TraceCalls))
-        std::fprintf(stderr, "Tesk::X11Window(%x)::create_window() - waiting for window map event\n", id(this));
+    trace(trace_mask, TraceCalls, "Tesk::X11Window(%x)::create_window() - waiting for window map event\n",
+          trace_id(this));
     XEvent mapped;
     Window self = m_window;
     XIfEvent(m_display, &mapped, is_map_of, reinterpret_cast<XPointer>(&self));
@@ -274,12 +248,11 @@ Status X11Window::create_window(const char* title, int width, int height, bool f
         XWarpPointer(m_display, None, m_window, 0, 0, 0, 0, 0, 0);
         XFlush(m_display);
         XF86VidModeSetViewPort(m_display, m_screen, 0, 0);
-        if (tracing(TraceCalls))
-            std::fprintf(stderr,
-                         "Tesk::X11Window(%x)::create_window() - XGrabPointer(%x, %x, False, 0, GrabModeAsync, "
-                         "GrabModeAsync, %x, None, CurrentTime)\n",
-                         id(this), id(m_display), static_cast<unsigned int>(m_window),
-                         static_cast<unsigned int>(m_window));
+        trace(trace_mask, TraceCalls,
+              "Tesk::X11Window(%x)::create_window() - XGrabPointer(%x, %x, False, 0, GrabModeAsync, "
+              "GrabModeAsync, %x, None, CurrentTime)\n",
+              trace_id(this), trace_id(m_display), static_cast<unsigned int>(m_window),
+              static_cast<unsigned int>(m_window));
         XGrabPointer(m_display, m_window, False, 0, GrabModeAsync, GrabModeAsync, m_window, None, CurrentTime);
         m_grabbed = true;
         hide_cursor();
@@ -307,12 +280,11 @@ void X11Window::hide_cursor() {
 }
 
 void X11Window::destroy_window() {
-    if (tracing(TraceOperations)) std::fprintf(stderr, "Tesk::X11Window(%x)::destroy_window()\n", id(this));
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::destroy_window()\n", trace_id(this));
     if (!m_display || !m_window) return;
     if (m_grabbed) {
-        if (tracing(TraceCalls))
-            std::fprintf(stderr, "Tesk::X11Window(%x)::destroy_window() - XUngrabPointer, XUndefineCursor\n",
-                         id(this));
+        trace(trace_mask, TraceCalls, "Tesk::X11Window(%x)::destroy_window() - XUngrabPointer, XUndefineCursor\n",
+              trace_id(this));
         XUngrabPointer(m_display, CurrentTime);
         XUndefineCursor(m_display, m_window);
         m_grabbed = false;
@@ -320,7 +292,7 @@ void X11Window::destroy_window() {
     XDestroyWindow(m_display, m_window);
     XFlush(m_display);
     m_window = 0;
-    if (tracing(TraceOperations)) std::fprintf(stderr, "Tesk::X11Window(%x)::destroy_window() exit\n", id(this));
+    trace(trace_mask, TraceOperations, "Tesk::X11Window(%x)::destroy_window() exit\n", trace_id(this));
 }
 
 void X11Window::pump_events() {
@@ -422,8 +394,7 @@ void X11Window::handle_event() {
         m_pointerY = event.xmotion.y;
         m_buttons = static_cast<int>(event.xmotion.state >> ButtonStateShift);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

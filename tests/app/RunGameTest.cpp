@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ErrorText.h"
+#include "app/GameScene.h"
 #include "app/RunGame.h"
 #include "mirel/core/Error.h"
 #include "tesk/Device.h"
@@ -31,11 +32,8 @@ public:
     bool running() override { return m_frames-- > 0; }
     Tesk::Status update() override {
         m_log.push_back("update");
-        if (m_updateError) throw mirel::BaseError(m_updateError);
         return Tesk::Ok;
     }
-    // Makes every frame fail the way a play phase error escapes.
-    void fail_updates(const char* text) { m_updateError = text; }
     bool key_down(int) override { return false; }
     int mouse_x() override { return 0; }
     int mouse_y() override { return 0; }
@@ -48,7 +46,7 @@ public:
     void reset_vertex_buffer() override {}
     void default_attributes() override {}
     void draw(int, int, int) override {}
-    Tesk::VertexBuffer* create_vertex_buffer(int, int) override { return nullptr; }
+    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat&, int) override { return nullptr; }
     Tesk::IndexBuffer* create_index_buffer(int, int) override { return nullptr; }
     Tesk::Texture* create_texture(int, int, int, int) override { return nullptr; }
     Tesk::Projection* create_projection() override { return nullptr; }
@@ -69,35 +67,61 @@ private:
     Tesk::Status m_modeStatus;
     Tesk::Status m_openStatus;
     int m_frames;
-    const char* m_updateError = nullptr;
 };
+
+using Log = std::vector<std::string>;
+
+// Stages that record their calls and do what the test says.
+struct StagePlan {
+    bool setup_ok = true;
+    bool intro_ok = true;
+    const char* play_error = nullptr;
+};
+Log* s_log = nullptr;
+StagePlan s_plan;
+
+bool record_setup(Tesk::Device3D&, const LaunchOptions&, GameScene&) {
+    s_log->push_back("setup");
+    return s_plan.setup_ok;
+}
+bool record_intro(Tesk::Device3D&, GameScene&) {
+    s_log->push_back("intro");
+    return s_plan.intro_ok;
+}
+void record_play(Tesk::Device3D& device, const LaunchOptions&, GameScene&) {
+    s_log->push_back("play");
+    while (device.running()) device.update();
+    if (s_plan.play_error) throw mirel::BaseError(s_plan.play_error);
+}
+const GameStages RecordingStages = {record_setup, record_intro, record_play};
 
 struct RunResult {
     int result;
-    std::vector<std::string> log;
+    Log log;
     std::string error;
 };
 
-RunResult run(const LaunchOptions& options, Tesk::Status modeStatus, Tesk::Status openStatus, int frames) {
+RunResult run(const LaunchOptions& options, Tesk::Status modeStatus, Tesk::Status openStatus, int frames,
+              StagePlan plan = StagePlan()) {
     RunResult r;
+    s_log = &r.log;
+    s_plan = plan;
     int before = error_text.position();
-    r.result = run_game(options, new RecordingDevice(r.log, modeStatus, openStatus, frames));
+    r.result = run_game(options, new RecordingDevice(r.log, modeStatus, openStatus, frames), RecordingStages);
     r.error = last_error().substr(static_cast<size_t>(before));
     return r;
 }
 
-using Log = std::vector<std::string>;
-
 } // namespace
 
-TEST(RunGame, NormalRunOpensPlaysAndTearsDownInOrder) {
+TEST(RunGame, NormalRunOpensSetsUpPlaysAndTearsDownInOrder) {
     LaunchOptions options;
     options.width = 800;
     options.height = 600;
     RunResult r = run(options, Tesk::Ok, Tesk::Ok, 2);
     EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.log, (Log{"mode 800x600x32", "open stencil 8 title frimble by brask", "update", "update",
-                          "close", "destroy"}));
+    EXPECT_EQ(r.log, (Log{"mode 800x600x32", "open stencil 8 title frimble by brask", "setup", "intro", "play",
+                          "update", "update", "close", "destroy"}));
     EXPECT_EQ(r.error, "");
 }
 
@@ -108,7 +132,8 @@ TEST(RunGame, StencilOnlyAtFullDetail) {
         options.fullscreen = true;
         options.depth = 16;
         RunResult r = run(options, Tesk::Ok, Tesk::Ok, 0);
-        EXPECT_EQ(r.log, (Log{"mode 640x480x16 fs", "open stencil 0 title frimble by brask", "close", "destroy"}));
+        EXPECT_EQ(r.log, (Log{"mode 640x480x16 fs", "open stencil 0 title frimble by brask", "setup", "intro",
+                              "play", "close", "destroy"}));
     }
 }
 
@@ -134,17 +159,38 @@ TEST(RunGame, DeviceFailuresAreReportedWithTheEngineMessage) {
     }
 }
 
+// The set-up has printed its own report: the error text stays empty.
+TEST(RunGame, AFailedSetUpClosesTheDeviceAndSkipsIntroAndPlay) {
+    StagePlan plan;
+    plan.setup_ok = false;
+    RunResult r = run(LaunchOptions(), Tesk::Ok, Tesk::Ok, 5, plan);
+    EXPECT_EQ(r.result, -1);
+    EXPECT_EQ(r.log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "setup", "close", "destroy"}));
+    EXPECT_EQ(r.error, "");
+}
+
+TEST(RunGame, ClosingTheWindowDuringTheIntroSkipsPlay) {
+    StagePlan plan;
+    plan.intro_ok = false;
+    RunResult r = run(LaunchOptions(), Tesk::Ok, Tesk::Ok, 5, plan);
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "setup", "intro", "close",
+                          "destroy"}));
+}
+
 // Such an error goes on to the entry, but the device is closed first: a
 // full-screen game must not leave the screen in its video mode.
 TEST(RunGame, AnErrorEscapingThePlayPhaseStillTearsDown) {
     Log log;
-    RecordingDevice* device = new RecordingDevice(log, Tesk::Ok, Tesk::Ok, 5);
-    device->fail_updates("Out of data");
+    s_log = &log;
+    s_plan = StagePlan();
+    s_plan.play_error = "Out of data";
     try {
-        run_game(LaunchOptions(), device);
+        run_game(LaunchOptions(), new RecordingDevice(log, Tesk::Ok, Tesk::Ok, 1), RecordingStages);
         ADD_FAILURE() << "the error did not reach the caller";
     } catch (const mirel::BaseError& error) {
         EXPECT_STREQ(error.message(), "Out of data");
     }
-    EXPECT_EQ(log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "update", "close", "destroy"}));
+    EXPECT_EQ(log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "setup", "intro", "play",
+                        "update", "close", "destroy"}));
 }

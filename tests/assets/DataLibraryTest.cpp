@@ -135,6 +135,31 @@ TEST_F(DataLibraryTest, GetMembers) {
     }
 }
 
+// A declared size of 2^31 or more would turn negative in an int: the int
+// form refuses it, the 64-bit form hands it out whole.
+TEST_F(DataLibraryTest, MembersOf2GiBOrMore) {
+    for (uint32_t declared : {0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(declared);
+        ZipBuilder b;
+        b.member({"soundtrack/huge.xm", mixedCorpus(1000, 3)});
+        std::vector<uint8_t> bytes = b.finish();
+        for (int i = 0; i < 4; i++) bytes[22 + i] = uint8_t(declared >> (8 * i)); // local header's size
+        std::string path = dir.file("huge.zip");
+        ASSERT_TRUE(testarchive::writeFile(path, bytes));
+
+        DataLibrary library;
+        library.open(path.c_str());
+        int size = 7;
+        EXPECT_EQ(messageOf([&] { delete library.get("soundtrack/huge.xm", &size); }),
+                  "DataLibrary::get - file too large for its reader. Panic.");
+        EXPECT_EQ(size, 7) << "nothing stored";
+        int64_t wide = 0;
+        std::unique_ptr<mirel::DataSource> source(library.get("soundtrack/huge.xm", &wide));
+        EXPECT_EQ(wide, int64_t(declared));
+        EXPECT_EQ(readExactly(*source, 1000), mixedCorpus(1000, 3));
+    }
+}
+
 TEST_F(DataLibraryTest, ImagesAndTheirCache) {
     DataLibrary library;
     library.open(archive.c_str());

@@ -105,8 +105,8 @@ TEST(Archive, EveryRunWritesTheSameBytesWhateverTheTimeZone) {
     const std::vector<uint8_t> first = read_file(a), second = read_file(b);
     EXPECT_TRUE(first == second) << "two runs differ";
     EXPECT_TRUE(first == built_archive()) << "a fresh run differs from the build's data.zip";
-    // Nothing but the archive lands in the output directory.
-    EXPECT_EQ(run("test \"$(ls -A '" + dir.path() + "' | wc -l)\" -eq 2"), 0);
+    // Nothing but the archives and the one icon theme beside them lands in the output directory.
+    EXPECT_EQ(run("test \"$(ls -A '" + dir.path() + "' | tr '\\n' ' ')\" = 'a.zip b.zip icons '"), 0);
 }
 
 TEST(Archive, GeneratorReportsItsFailures) {

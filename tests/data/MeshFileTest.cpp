@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "assets/SceneShapes.h"
 #include "tests/data/Ms3dFile.h"
 #include "tests/data/ZipScan.h"
 
@@ -49,17 +50,8 @@ void PrintTo(const MeshCase& c, std::ostream* os) { *os << c.member; }
 
 // The four ramp boxes turned about x, as the collision shapes are.
 std::pair<Vec, Vec> ramps_box() {
-    struct Board {
-        Vec size, centre;
-        double angle;
-    };
-    const double tilt = 1.0471667;
-    const Board boards[] = {{{10, 60, 2}, {-20, -0.75, 0}, -tilt},
-                            {{48, 2, 24}, {0, 14, -38}, 0},
-                            {{10, 28, 1.5}, {19, 20.6, -15}, tilt},
-                            {{50, 2, 23}, {0.5, 27, 8}, 0}};
     Vec lo{1e9, 1e9, 1e9}, hi{-1e9, -1e9, -1e9};
-    for (const Board& b : boards)
+    for (const scene_shapes::RampBox& b : scene_shapes::RampBoxes)
         for (int corner = 0; corner < 8; ++corner) {
             const double x = (corner & 1 ? 0.5 : -0.5) * b.size[0];
             const double y = (corner & 2 ? 0.5 : -0.5) * b.size[1];
@@ -74,19 +66,30 @@ std::pair<Vec, Vec> ramps_box() {
     return {lo, hi};
 }
 
+// A box centred on the origin with these edge lengths.
+std::pair<Vec, Vec> centred(const double (&size)[3]) {
+    return {{-size[0] / 2, -size[1] / 2, -size[2] / 2}, {size[0] / 2, size[1] / 2, size[2] / 2}};
+}
+
 std::vector<MeshCase> cases() {
+    using namespace scene_shapes;
     const auto ramps = ramps_box();
+    const auto chassis = centred(ChassisSize);
+    const auto keyboard = centred(KeyboardSize);
+    const double p = PresentMeshHalf, w = WheelRadius;
     return {
-        {"mesh/room.ms3d", {-79.5, 0, -79.5}, {79.5, 70, 79.5}, Height::Exact, false, Facing::Inwards, 100, 6000},
+        {"mesh/room.ms3d", {-RoomHalfX, 0, -RoomHalfZ}, {RoomHalfX, RoomCeiling, RoomHalfZ}, Height::Exact, false,
+         Facing::Inwards, 100, 6000},
         {"mesh/ramps.ms3d", ramps.first, ramps.second, Height::Exact, true, Facing::Outwards, 100, 6000},
-        {"mesh/box.ms3d", {-1, -1, -1}, {1, 1, 1}, Height::Exact, true, Facing::Outwards, 100, 6000},
-        {"mesh/car_chassis.ms3d", {-1.5, -0.25, -0.5625}, {1.5, 0.25, 0.5625}, Height::TopMayRise, true,
-         Facing::Outwards, 100, 6000},
-        {"mesh/car_wheel.ms3d", {-0.3, -0.3, -0.3}, {0.3, 0.3, 0.3}, Height::Free, true, Facing::Outwards,
-         100, 6000},
-        {"mesh/pt82.ms3d", {-8, -0.5, -4}, {8, 0.5, 4}, Height::Exact, true, Facing::Outwards, 100, 6000},
-        {"mesh/frosty.ms3d", {-15.8, 13.9 - 15.8, -15.8}, {15.8, 34.3 + 9.3, 15.8}, Height::Exact, true,
-         Facing::Outwards, 100, 6000},
+        {"mesh/box.ms3d", {-p, -p, -p}, {p, p, p}, Height::Exact, true, Facing::Outwards, 100, 6000},
+        {"mesh/car_chassis.ms3d", chassis.first, chassis.second, Height::TopMayRise, true, Facing::Outwards, 100,
+         6000},
+        {"mesh/car_wheel.ms3d", {-w, -w, -w}, {w, w, w}, Height::Free, true, Facing::Outwards, 100, 6000},
+        {"mesh/pt82.ms3d", keyboard.first, keyboard.second, Height::Exact, true, Facing::Outwards, 100, 6000},
+        // The hat rises above the head sphere.
+        {"mesh/frosty.ms3d", {-SnowmanBodyRadius, SnowmanBodyY - SnowmanBodyRadius, -SnowmanBodyRadius},
+         {SnowmanBodyRadius, SnowmanHeadY + SnowmanHeadRadius, SnowmanBodyRadius}, Height::TopMayRise, true,
+         Facing::Outwards, 100, 12000},
     };
 }
 
@@ -231,6 +234,34 @@ TEST(WheelMesh, IsRoundAboutItsYAxisAndThinnerThanItsRadius) {
     }
     EXPECT_NEAR(widest, 0.3, 0.01);
     EXPECT_LT(thickest, 0.2);
+}
+
+// The car drives towards +x, so its nose must be there: the cabin sits
+// behind the middle and the wing, the only part above the body at the very
+// end, at -x.
+TEST(ChassisMesh, TheNoseIsAtPlusX) {
+    const Ms3dFile chassis = parse_ms3d(built_member("mesh/car_chassis.ms3d"));
+    const double body_top = 0.26, end = 1.1;
+    size_t wing_front = 0, wing_back = 0;
+    double cabin_sum = 0;
+    size_t cabin_count = 0;
+    for (const Ms3dVertex& v : chassis.vertices) {
+        const double x = v.position[0], y = v.position[1];
+        if (y < body_top)
+            continue;
+        if (x > end)
+            ++wing_front;
+        else if (x < -end)
+            ++wing_back;
+        else {
+            cabin_sum += x;
+            ++cabin_count;
+        }
+    }
+    EXPECT_EQ(wing_front, 0u);
+    EXPECT_GT(wing_back, 0u);
+    ASSERT_GT(cabin_count, 0u);
+    EXPECT_LT(cabin_sum / double(cabin_count), 0.0);
 }
 
 } // namespace

@@ -104,6 +104,27 @@ TEST(Ms3dWriter, WritesVerticesCornersAndFaceNormals) {
     EXPECT_EQ(file.material_textures[0], "texture/x.png");
 }
 
+// A smoothed sphere's corner normals point out from its centre, as the
+// surface it stands for does; left flat, its facets show.
+TEST(Ms3dWriter, SmoothGroupsGetVertexNormals) {
+    auto worst_alignment = [](bool smooth) {
+        MeshBuilder sphere = make_sphere(2.0, 12, 18, [](double, double, int) { return Uv{}; });
+        if (smooth) sphere.smooth(1);
+        const datatest::Ms3dFile file = parse_ms3d(encode_ms3d(sphere, "t.png"));
+        double worst = 1.0;
+        for (const datatest::Ms3dTriangle& t : file.triangles)
+            for (int k = 0; k < 3; ++k) {
+                const auto& p = file.vertices[t.index[k]].position;
+                const auto& n = t.normal[k];
+                const double length = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                worst = std::min(worst, (p[0] * n[0] + p[1] * n[1] + p[2] * n[2]) / length);
+            }
+        return worst;
+    };
+    EXPECT_GT(worst_alignment(true), 0.998);
+    EXPECT_LT(worst_alignment(false), 0.99);
+}
+
 TEST(Ms3dWriter, RefusesModelsBeyondSixteenBitCounts) {
     MeshBuilder big;
     for (int i = 0; i < 65536; ++i)

@@ -84,11 +84,12 @@ TEST(MixerModule, LoopsThroughTheRestartPositionForever)
 
 TEST(MixerModule, VolumeScalesTheModule)
 {
-    // Two mixers render the same module, one at full volume and one at half.
+    // Two mixers render the same module, one at its own level and one at half.
     Mixer full, half;
     auto a = make_module(full);
     auto b = make_module(half);
-    b->set_volume(128);
+    EXPECT_EQ(a->volume(), OpenmptModule::NominalVolume);
+    b->set_volume(OpenmptModule::NominalVolume / 2);
     a->play();
     b->play();
     std::vector<int16_t> loud = render(full, 4096);

@@ -112,6 +112,26 @@ TEST_F(ModuleLoad, ReadsTheWholeSourceOrTheSizeGiven)
     EXPECT_EQ(load_error(source, -1), "loaded");
 }
 
+// A member that inflates to gigabytes must not be taken in whole: the
+// loader stops at its bound instead of growing its buffer until the heap
+// gives out.
+TEST_F(ModuleLoad, EndlessOrHugeSourcesAreRefused)
+{
+    class Zeros : public mirel::DataSource {
+    public:
+        int read() override { return 0; }
+        int read(void* buffer, int count) override
+        {
+            std::memset(buffer, 0, static_cast<size_t>(count));
+            return count;
+        }
+    };
+    Zeros endless;
+    EXPECT_EQ(load_error(endless, -1), "Sound data too large");
+    Zeros huge;
+    EXPECT_EQ(load_error(huge, 0x7fffffff), "Sound data too large") << "refused before anything is read";
+}
+
 TEST_F(ModuleLoad, LoadedModuleIsQuietUntilPlayed)
 {
     std::vector<uint8_t> xm = make_xm(XmFixture());

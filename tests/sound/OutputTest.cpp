@@ -6,10 +6,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "mirel/core/Error.h"
 #include "mirel/core/MemoryDataSource.h"
@@ -148,6 +154,35 @@ TEST_F(Output, SetOrderJumpsWhileTheDevicePlays)
     EXPECT_GT(m->get_row(), 0) << "the song stopped moving after the jump";
 }
 
+// The intro and the keyboard start a tune with play and then set_order. The
+// device must never be handed a block of order 0 in between: here order 0 is
+// loud and every other order silent, and each start leaves a gap between the
+// two calls (where a device block is due about every 23 ms) that a busy game
+// thread might leave too.
+TEST_F(Output, PlayThenSetOrderLetsNoBlockOfTheStartThrough)
+{
+    XmFixture f;
+    f.quiet_from = 1;
+    const int starts = 20;
+    TempFile out;
+    use_disk_output(out.path());
+    SoundSystem::instance()->init_sdl("disk");
+    SoundModule* m = load(f);
+    for (int i = 0; i < starts; ++i) {
+        m->stop();
+        m->play();
+        sleep_seconds(0.01);
+        m->set_order(5);
+        sleep_seconds(0.03);
+    }
+    m->stop();
+    SoundSystem::instance()->shutdown();
+
+    std::vector<int16_t> s = read_samples(out.path());
+    ASSERT_GE(s.size(), 10 * BufferSamples) << "the device wrote too little to judge";
+    EXPECT_EQ(count_nonzero(s), 0u);
+}
+
 struct VolumeCase {
     unsigned volume;
     unsigned stored;
@@ -279,6 +314,57 @@ TEST_F(Output, DriversThatCannotStartGiveTheSystemsText)
     }
     // And the next system starts normally.
     EXPECT_EQ(init_error([] { SoundSystem::instance()->init(SoundNone); }), "started");
+}
+
+// Standard error captured in a file for a scope.
+class CapturedStderr {
+public:
+    CapturedStderr()
+    {
+        std::fflush(stderr);
+        m_saved = dup(2);
+        int file = open(m_file.path().c_str(), O_WRONLY | O_TRUNC);
+        dup2(file, 2);
+        close(file);
+    }
+    ~CapturedStderr() { restore(); }
+    std::string text()
+    {
+        restore();
+        std::ifstream in(m_file.path());
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, 2);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    TempFile m_file;
+    int m_saved = -1;
+};
+
+// Every real output is tried, and here none has a device behind it: the
+// libraries must say nothing on the terminal (the caller reports the
+// failure its own way), and standard error must work again afterwards.
+TEST_F(Output, ProbingOutputsLeavesTheTerminalAlone)
+{
+    CapturedStderr captured;
+    for (SoundDriver driver : {SoundOss, SoundAlsa, SoundEsd}) {
+        try {
+            SoundSystem::instance()->init(driver);
+        } catch (const mirel::BaseError&) {
+        }
+        SoundSystem::instance()->shutdown();
+    }
+    std::fputs("after\n", stderr);
+    EXPECT_EQ(captured.text(), "after\n");
 }
 
 TEST_F(Output, EnvironmentDoesNotOverrideTheChosenDriver)

@@ -37,12 +37,14 @@ std::vector<uint8_t> make_xm(const XmFixture& f)
     put16(out, f.orders);
     put16(out, f.restart);
     put16(out, f.channels);
-    put16(out, 1); // patterns
+    const bool quiet = f.quiet_from >= 0;
+    put16(out, quiet ? 2 : 1); // patterns
     put16(out, 1); // instruments
     put16(out, 1); // linear frequency table
     put16(out, f.speed);
     put16(out, f.tempo);
-    put_zeros(out, 256); // every order plays pattern 0
+    for (int order = 0; order < 256; ++order) // pattern 0, or the empty pattern 1
+        put8(out, quiet && order >= f.quiet_from ? 1 : 0);
 
     // The pattern: a note on channel 0 at row 0, every other slot empty.
     std::vector<uint8_t> packed;
@@ -66,6 +68,12 @@ std::vector<uint8_t> make_xm(const XmFixture& f)
     put16(out, f.rows);
     put16(out, static_cast<int>(packed.size()));
     out.insert(out.end(), packed.begin(), packed.end());
+    if (quiet) { // no data: every slot empty
+        put32(out, 9);
+        put8(out, 0);
+        put16(out, f.rows);
+        put16(out, 0);
+    }
 
     // The instrument: one sample for every note, no envelopes.
     put32(out, InstrumentHeaderSize);

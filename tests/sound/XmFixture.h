@@ -16,6 +16,7 @@ struct XmFixture {
     int amplitude = 100; // peak of the 8-bit square wave, 1..127
     int wave_length = 32; // bytes of the single-cycle wave; 32 is in tune
     int speed_change = 0; // when set, an Fxx on row 1 switches to this speed
+    int quiet_from = -1;  // when set, orders from this one on play an empty pattern
 
     // Seconds one row lasts.
     double row_seconds() const { return speed * 2.5 / tempo; }

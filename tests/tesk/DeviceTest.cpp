@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "support/XServer.h"
 #include "tesk/gl/GLDevice.h"
 #include "tesk/x11/GLXPlatform.h"
+#include "tesk/x11/X11Window.h"
 
 // Xlib last: its macros (None, Status, Bool) clash with names in the headers above.
 #define GL_GLEXT_PROTOTYPES 1
@@ -190,6 +192,42 @@ TEST_F(ScreenTest, ModeTraceLineOnlyWithTheMask) {
     std::snprintf(expected, sizeof expected, "Tesk::GLDevice(%x)::mode(321, 201, 1, 16)\n",
                   static_cast<unsigned int>(reinterpret_cast<uintptr_t>(&device)));
     EXPECT_EQ(traced, expected);
+}
+
+// Xvfb has no video-mode extension: each video-mode operation writes its own
+// opening line and its own refusal, operation bit only.
+TEST_F(ScreenTest, VideoModeRefusalsTraceTheirOwnLines) {
+    Tesk::X11Window window;
+    ASSERT_EQ(window.open_display(), Tesk::Ok);
+    struct Case {
+        std::function<Tesk::Status()> call;
+        const char* lines; // %x is the window
+    };
+    const Case cases[] = {
+        {[&] { return window.check_display_mode(640, 480, 16); },
+         "Tesk::X11Window(%x)::check_display_mode(640, 480, 16)"
+         "Tesk::X11Window(%x)::check_display_mode() exit - no xf86vmode extension\n"},
+        {[&] { return window.set_display_mode(800, 600, 32); },
+         "Tesk::X11Window(%x)::set_display_mode(800, 600, 32)"
+         "Tesk::X11Window(%x)::set_display_mode() exit - no xf86vmode extension\n"},
+        {[&] { return window.set_default_display_mode(); },
+         "Tesk::X11Window(%x)::set_default_display_mode()"
+         "Tesk::X11Window(%x)::set_default_display_mode() - no xf86vm extension\n"},
+    };
+    unsigned int id = static_cast<unsigned int>(reinterpret_cast<uintptr_t>(&window));
+    for (const Case& c : cases) {
+        char expected[256];
+        std::snprintf(expected, sizeof expected, c.lines, id, id);
+        for (int mask : {Tesk::X11Window::TraceOperations, Tesk::X11Window::TraceCalls}) {
+            Tesk::X11Window::trace_mask = mask;
+            ::testing::internal::CaptureStderr();
+            EXPECT_EQ(c.call(), Tesk::VideoModeChangeFailed);
+            std::string traced = ::testing::internal::GetCapturedStderr();
+            Tesk::X11Window::trace_mask = 0;
+            EXPECT_EQ(traced, mask == Tesk::X11Window::TraceOperations ? expected : "");
+        }
+    }
+    window.close_display();
 }
 
 TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {

@@ -217,7 +217,8 @@ void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
 class GameQuitTest : public EndToEndTest, public ::testing::WithParamInterface<QuitCase> {};
 
 TEST_P(GameQuitTest, OpensTheWindowShowsFramesAndQuits) {
-    Game game({}, m_server->name().c_str());
+    // The test machines have no sound device, on which the game's set-up fails.
+    Game game({"-nosound"}, m_server->name().c_str());
     Window w = wait_window(game);
     ASSERT_NE(w, 0u) << "no window titled \"" << Title << "\"; stderr:\n" << game.error_output();
 

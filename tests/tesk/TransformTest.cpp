@@ -564,6 +564,27 @@ TEST_F(TransformTest, TraceLinesOnlyWhenTheMaskIsSet) {
     EXPECT_EQ(traced, expected);
 }
 
+// The short look_at writes its own line and not the long form's, and leaves
+// the class's mask as it found it.
+TEST_F(TransformTest, LookAtFromThePositionTracesOneLine) {
+    auto t = std::unique_ptr<Tesk::Transform>(device().create_transform());
+    t->position(0, 0, 5);
+    const float target[3] = {1, 2, 3};
+    Tesk::Transform::trace_mask = Tesk::Transform::TraceSetters;
+    ::testing::internal::CaptureStderr();
+    t->look_at(target, AxisY);
+    std::string traced = ::testing::internal::GetCapturedStderr();
+    int mask = Tesk::Transform::trace_mask;
+    Tesk::Transform::trace_mask = 0;
+    char expected[160];
+    std::snprintf(expected, sizeof expected,
+                  "Tesk::Transform(%x)::look_at((1.000000,2.000000,3.000000), (0.000000,1.000000,0.000000))\n",
+                  static_cast<unsigned int>(reinterpret_cast<uintptr_t>(t.get())));
+    EXPECT_EQ(traced, expected);
+    EXPECT_EQ(mask, Tesk::Transform::TraceSetters);
+    EXPECT_FLOAT_EQ(t->get_position()[2], 5);
+}
+
 // Projections
 
 TEST_F(TransformTest, PerspectiveStoresTheFrustumAndLoadsIt) {

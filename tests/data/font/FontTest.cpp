@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -96,6 +98,72 @@ TEST(FontImage, GlyphsShareOneBaseline) {
             EXPECT_GT(measure_cell(image, cell_of(*c, set)).bottom, baseline + 2)
                 << *c << " in set " << set;
     }
+}
+
+// The weight of a glyph's first stem: over the middle half of its inked
+// rows, the median of the ink (in pixels of full coverage) of each row's
+// first run, so a crossbar, serif or flag in a few rows does not count.
+double stem_width(const RgbaImage& image, int cell) {
+    const int x0 = (cell % 16) * Cell, y0 = (cell / 16) * Cell;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < Cell; ++y)
+        for (int x = 0; x < Cell; ++x)
+            if (alpha(image, x0 + x, y0 + y)) {
+                if (top < 0) top = y;
+                bottom = y;
+            }
+    std::vector<double> runs;
+    const int height = bottom - top + 1;
+    for (int y = top + height / 4; y <= bottom - height / 4; ++y) {
+        int x = 0;
+        while (x < Cell && !alpha(image, x0 + x, y0 + y)) ++x;
+        double ink = 0;
+        for (; x < Cell && alpha(image, x0 + x, y0 + y); ++x) ink += alpha(image, x0 + x, y0 + y) / 255.0;
+        runs.push_back(ink);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs.empty() ? 0 : runs[runs.size() / 2];
+}
+
+// Glyphs are fitted to their widths without stretching their strokes, so
+// the stems of narrow and wide letters weigh the same.
+TEST(FontImage, StemsWeighTheSameInNarrowAndWideLetters) {
+    const RgbaImage& image = font();
+    double lightest = 1e9, heaviest = 0;
+    for (char c : std::string("Il1Hnm")) {
+        const double w = stem_width(image, cell_of(c, 0));
+        RecordProperty(std::string("stem_") + c, std::to_string(w));
+        lightest = std::min(lightest, w);
+        heaviest = std::max(heaviest, w);
+    }
+    EXPECT_LE(heaviest - lightest, 1.0) << "stems from " << lightest << " to " << heaviest << " pixels";
+}
+
+// "WINNER!!1!": the one, the ell and the capital eye must not look alike.
+TEST(FontImage, OneEllAndEyeDiffer) {
+    const RgbaImage& image = font();
+    auto cell_alpha = [&](char c) {
+        const int cell = cell_of(c, 0), x0 = (cell % 16) * Cell, y0 = (cell / 16) * Cell;
+        std::vector<int> a;
+        for (int y = 0; y < Cell; ++y)
+            for (int x = 0; x < Cell; ++x) a.push_back(alpha(image, x0 + x, y0 + y));
+        return a;
+    };
+    // Their shapes compared with the ink centred: the share of pixels where
+    // one is inked and the other is not.
+    auto difference = [&](char a, char b) {
+        const std::vector<int> p = cell_alpha(a), q = cell_alpha(b);
+        int differ = 0, inked = 0;
+        for (size_t i = 0; i < p.size(); ++i) {
+            const bool x = p[i] > 127, y = q[i] > 127;
+            differ += x != y;
+            inked += x || y;
+        }
+        return double(differ) / inked;
+    };
+    EXPECT_GT(difference('1', 'l'), 0.3);
+    EXPECT_GT(difference('1', 'I'), 0.3);
+    EXPECT_GT(difference('l', 'I'), 0.3);
 }
 
 TEST(FontImage, MatchesTheArchiveMemberWhenBuilt) {

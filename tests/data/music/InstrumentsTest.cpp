@@ -1,8 +1,12 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 
 #include "data/music/Instruments.h"
+#include "data/music/XmWriter.h"
+#include "tests/data/music/ModuleProbe.h"
 
 namespace {
 
@@ -30,6 +34,44 @@ TEST(Instruments, EndSilentlyOrLoopSeamlessly) {
         }
         const int seam = std::abs(s.data[s.loopStart] - s.data[s.loopStart + s.loopLength - 1]);
         EXPECT_LE(seam, largest_step(s.data)) << ins.name << " clicks at its loop";
+    }
+}
+
+// A held note must sound steady: chorused voices that cancel each other once
+// a beat make it throb. Played through libopenmpt, past the envelope's
+// attack, the level of every 50 ms stays within 3 dB of every other.
+TEST(Instruments, HeldNotesKeepTheirLevel) {
+    constexpr double MaxSwingDb = 3.0;
+    constexpr int Rate = 44100;
+    constexpr int Window = Rate / 20;
+    struct Case { int instrument; uint8_t note; };
+    const Case cases[] = {
+        {tune::InstrumentLead, 61}, {tune::InstrumentLead, 73},   // C-5, C-6
+        {tune::InstrumentPad, 49}, {tune::InstrumentPad, 56},     // C-4, G-4
+    };
+    for (const Case& c : cases) {
+        xm::Module module;
+        module.channels = 2;
+        module.orders = {0};
+        module.patterns.push_back(xm::Pattern(64, 2));
+        module.patterns[0].at(0, 0, 2) = {c.note, uint8_t(c.instrument), xm::volume_column(64),
+                                          0, 0};
+        module.instruments = tune::make_instruments();
+        const LoadedModule loaded = load_module(xm::write_module(module));
+        openmpt::module& m = *loaded.module;
+        std::vector<float> mono(Rate);
+        m.read(Rate, mono.size(), mono.data()); // the attack
+        double loudest = 0, quietest = 1e30;
+        for (int w = 0; w < 60; ++w) {          // three seconds held
+            ASSERT_EQ(size_t(Window), m.read(Rate, Window, mono.data()));
+            double sum = 0;
+            for (int i = 0; i < Window; ++i) sum += double(mono[size_t(i)]) * mono[size_t(i)];
+            loudest = std::max(loudest, sum);
+            quietest = std::min(quietest, sum);
+        }
+        ASSERT_GT(quietest, 0.0) << "instrument " << c.instrument;
+        EXPECT_LT(10.0 * std::log10(loudest / quietest), MaxSwingDb)
+            << "instrument " << c.instrument << " note " << int(c.note);
     }
 }
 

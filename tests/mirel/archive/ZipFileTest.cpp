@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -264,6 +266,195 @@ TEST(ZipArchive, DamagedArchives) {
             EXPECT_STREQ(e.message(), "ZIP file corrupt");
         }
     }
+}
+
+// A member read to its end is checked against the CRC-32 of its header:
+// data damaged in the archive (or a damaged header) is an error, not a
+// silently wrong texture.
+TEST(ZipArchive, CrcOfMembersReadToTheirEnd) {
+    const std::vector<uint8_t> data = mixedCorpus(20000, 31);
+    const char* const mismatch = "Zipped file corrupt: CRC-32 mismatch";
+    struct Case {
+        const char* name;
+        uint16_t method;
+        bool descriptor;
+        int flipAt;          // byte of the archive to flip one bit of; -1 none
+        const char* message; // of reading the member to its end
+    };
+    const int crcField = 14, dataStart = 30 + 1;
+    const int descriptorCrc = dataStart + 20000; // stored: right behind the data
+    const Case cases[] = {
+        {"deflated, intact", 8, false, -1, "read"},
+        {"stored, intact", 0, false, -1, "read"},
+        {"deflated, CRC field damaged", 8, false, crcField, mismatch},
+        {"stored, one data byte damaged", 0, false, dataStart + 12345, mismatch},
+        {"stored, last data byte damaged", 0, false, dataStart + 19999, mismatch},
+        {"descriptor, intact", 0, true, -1, "read"},
+        {"descriptor CRC damaged: it is the one that counts", 0, true, descriptorCrc, mismatch},
+        {"descriptor, local CRC damaged: the descriptor's counts", 0, true, crcField, "read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipBuilder b;
+        ZipMember m{"m", data};
+        m.method = c.method;
+        m.descriptor = c.descriptor;
+        b.member(m);
+        std::vector<uint8_t> bytes = b.finish();
+        if (c.flipAt >= 0) bytes[size_t(c.flipAt)] ^= 0x10;
+        MemoryDataSource source(bytes.data(), int(bytes.size()), false);
+        ZipFile zip(source);
+
+        // Block reads of exactly the member's size: the last one checks.
+        std::string outcome = "read";
+        CountedRef<DataSource> member = zip.open("m");
+        std::vector<uint8_t> out(data.size());
+        try {
+            for (size_t have = 0; have < out.size();) {
+                int got = member->read(out.data() + have, int(std::min<size_t>(7000, out.size() - have)));
+                ASSERT_GT(got, 0);
+                have += size_t(got);
+            }
+        } catch (const BaseError& e) {
+            outcome = e.message();
+        }
+        EXPECT_EQ(outcome, c.message);
+        if (outcome == "read") {
+            EXPECT_EQ(out, data);
+        }
+
+        // Byte by byte, the same.
+        outcome = "read";
+        member = zip.open("m");
+        try {
+            for (size_t i = 0; i < data.size(); i++) ASSERT_GE(member->read(), 0);
+        } catch (const BaseError& e) {
+            outcome = e.message();
+        }
+        EXPECT_EQ(outcome, c.message);
+
+        // Abandoned halfway, nothing is checked.
+        member = zip.open("m");
+        EXPECT_NO_THROW(member->read(out.data(), 10000));
+    }
+}
+
+// The CRC runs over the declared size, or over what the decoder gives when
+// it runs dry first; an empty member is checked at its first read.
+TEST(ZipArchive, CrcWhenTheSizeIsWrong) {
+    const std::vector<uint8_t> data = mixedCorpus(3000, 32);
+    struct Case {
+        const char* name;
+        int sizeChange;
+        bool damageCrc;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"declared one byte long, CRC of the data", +1, false, false},
+        {"declared one byte long, CRC damaged", +1, true, true},
+        {"declared one byte short", -1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipBuilder b;
+        b.member({"m", data});
+        std::vector<uint8_t> bytes = b.finish();
+        bytes[22] = uint8_t(bytes[22] + c.sizeChange); // 3000 = 0x0BB8: no carry
+        if (c.damageCrc) bytes[14] ^= 1;
+        MemoryDataSource source(bytes.data(), int(bytes.size()), false);
+        ZipFile zip(source);
+        CountedRef<DataSource> member = zip.open("m");
+        if (c.fails) {
+            EXPECT_THROW(readAll(*member), BaseError);
+        } else {
+            EXPECT_EQ(readAll(*member), data);
+        }
+    }
+
+    ZipBuilder b;
+    b.member({"empty", {}});
+    std::vector<uint8_t> bytes = b.finish();
+    bytes[14] = 1;
+    MemoryDataSource source(bytes.data(), int(bytes.size()), false);
+    ZipFile zip(source);
+    uint8_t byte;
+    EXPECT_THROW(zip.open("empty")->read(&byte, 1), BaseError);
+}
+
+// The lookup index answers exactly what a walk of the entry list from its
+// head answers: the same entry, or none, for every name, duplicates and
+// near-misses included.
+TEST(ZipArchive, IndexAgreesWithTheListWalk) {
+    ZipBuilder b;
+    std::vector<std::string> names;
+    uint32_t x = 99;
+    for (int i = 0; i < 3000; i++) {
+        x = x * 1103515245u + 12345u;
+        // About one name in six repeats an earlier one.
+        std::string name = (i > 0 && x % 6 == 0) ? names[(x >> 8) % names.size()]
+                                                 : "dir" + std::to_string(x % 7) + "/file" + std::to_string(i) + ".class";
+        names.push_back(name);
+        b.member({name, {uint8_t(i), uint8_t(i >> 8)}});
+    }
+    std::vector<uint8_t> bytes = b.finish();
+    MemoryDataSource source(bytes.data(), int(bytes.size()), false);
+    ZipFile zip(source);
+    ASSERT_EQ(zip.entryCount(), 3000);
+
+    std::vector<std::string> queries = names;
+    for (const std::string& n : std::vector<std::string>(names.begin(), names.begin() + 200)) {
+        queries.push_back(n + "/");
+        queries.push_back("/" + n);
+        queries.push_back(n.substr(0, n.size() - 1));
+        queries.push_back("D" + n.substr(1));
+    }
+    queries.push_back("");
+    for (const std::string& q : queries) {
+        ZipEntry* walked = zip.entries();
+        while (walked && q != walked->name()) walked = walked->next();
+        ASSERT_EQ(zip.lookup(q.c_str()), walked) << q;
+    }
+    EXPECT_EQ(zip.lookup(nullptr), nullptr);
+}
+
+// A source that counts its block reads and gives at most a few bytes each.
+class TricklingSource : public MemoryDataSource {
+public:
+    TricklingSource(const std::vector<uint8_t>& bytes, int most)
+        : MemoryDataSource(bytes.data(), int(bytes.size()), false), m_most(most) {}
+    int read() override { return MemoryDataSource::read(); }
+    int read(void* buffer, int count) override {
+        reads++;
+        return MemoryDataSource::read(buffer, count < m_most ? count : m_most);
+    }
+    int reads = 0;
+
+private:
+    int m_most;
+};
+
+// The header walk reads the source in blocks, not a few bytes per member;
+// short reads are topped up; and the source is left right behind the end
+// record, as an unbuffered walk leaves it.
+TEST(ZipArchive, HeaderWalkReadsInBlocks) {
+    ZipBuilder b;
+    for (int i = 0; i < 2000; i++) b.member({"m" + std::to_string(i), mixedCorpus(40, uint32_t(i))});
+    std::vector<uint8_t> bytes = b.finish();
+    const size_t archiveSize = bytes.size();
+    bytes.insert(bytes.end(), {'t', 'a', 'i', 'l'});
+
+    TricklingSource whole(bytes, INT_MAX);
+    ZipFile zip(whole);
+    EXPECT_EQ(zip.entryCount(), 2000);
+    EXPECT_LT(whole.reads, 2000 / 10) << "one block read serves many members";
+    EXPECT_EQ(whole.position(), int(archiveSize));
+    EXPECT_EQ(readAll(*zip.open("m1234")), mixedCorpus(40, 1234));
+
+    TricklingSource trickle(bytes, 5);
+    ZipFile again(trickle);
+    EXPECT_EQ(again.entryCount(), 2000);
+    EXPECT_EQ(trickle.position(), int(archiveSize));
+    EXPECT_EQ(readAll(*again.open("m1999")), mixedCorpus(40, 1999));
 }
 
 TEST(ZipArchive, NullSource) {

@@ -32,7 +32,7 @@ private:
 
 class TempFile {
 public:
-    explicit TempFile(const std::vector<uint8_t>& bytes) {
+    explicit TempFile(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {
         char name[] = "/tmp/frimble-streamXXXXXX";
         int fd = mkstemp(name);
         EXPECT_GE(fd, 0);
@@ -42,8 +42,10 @@ public:
     }
     ~TempFile() { std::remove(m_path.c_str()); }
     const char* path() const { return m_path.c_str(); }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
 
 private:
+    std::vector<uint8_t> m_bytes;
     std::string m_path;
 };
 
@@ -240,6 +242,52 @@ TEST(FileStreams, EmptyFileMapsToAnEmptySource) {
     MappedFileDataSource mapped(file.path());
     EXPECT_EQ(mapped.length(), 0);
     EXPECT_EQ(mapped.read(), -1);
+}
+
+// Ranges outside the file used to map without complaint and end the process
+// with a bus error on the first read past the file's last page.
+TEST(FileStreams, MappedRangesMustLieInsideTheFile) {
+    const long page = sysconf(_SC_PAGESIZE);
+    std::vector<uint8_t> two_pages(static_cast<size_t>(2 * page));
+    for (size_t i = 0; i < two_pages.size(); i++) two_pages[i] = static_cast<uint8_t>(i * 7);
+    TempFile small({0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    TempFile large(two_pages);
+    const int p = static_cast<int>(page);
+    struct Case {
+        const TempFile& file;
+        int offset, length;
+        int mapped; // bytes, or -1 for the mapping error
+    };
+    const Case cases[] = {
+        {small, -1, 0, 10},      {small, 0, 10, 10},     {small, 0, 5, 5},       {small, 10, 0, 0},
+        {small, 0, 8192, -1},    {small, 0, 11, -1},     {small, p, 5, -1},      {small, 12, 0, -1},
+        {small, 0, -1, -1},      {small, 3, 2, -1}, // not page aligned: mmap's own refusal
+        {large, p, p, p},        {large, p, 0, p},       {large, p, p + 1, -1},  {large, 2 * p, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "offset " << c.offset << " length " << c.length << " of "
+                                        << (&c.file == &small ? "10" : "two pages"));
+        if (c.mapped < 0) {
+            try {
+                MappedFileDataSource mapped(c.file.path(), c.offset, c.length);
+                ADD_FAILURE() << "mapped " << mapped.length() << " bytes";
+            } catch (const PosixError& error) {
+                EXPECT_EQ(std::string(error.message()).rfind("Mapping file into memory failed: ", 0), 0u)
+                    << error.message();
+            }
+            continue;
+        }
+        MappedFileDataSource mapped(c.file.path(), c.offset, c.length);
+        EXPECT_EQ(mapped.length(), c.mapped);
+        const std::vector<uint8_t>& bytes = c.file.bytes();
+        size_t first = c.offset < 0 ? 0 : static_cast<size_t>(c.offset);
+        for (int i = 0; i < c.mapped; i += 97) EXPECT_EQ(mapped.data()[i], bytes[first + i]) << i;
+        if (c.mapped > 0) {
+            EXPECT_EQ(mapped.data()[c.mapped - 1], bytes[first + c.mapped - 1]);
+        }
+        mapped.seek(c.mapped);
+        EXPECT_EQ(mapped.read(), -1);
+    }
 }
 
 TEST(FileStreams, SinkModes) {

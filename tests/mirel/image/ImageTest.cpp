@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -207,7 +208,44 @@ TEST(ImageTest, PicturesTooLargeForMemoryAreRefused) {
     file[16] = 32;
     mirel::TGA image;
     attach(image, file);
+    image.setPixelLimit(INT64_MAX); // the int bound behind the pixel limit
     EXPECT_EQ(errorOf([&] { image.load(2); }), "Out of memory reading image");
+}
+
+// A small file may claim a picture of gigabytes: the limit refuses it from
+// the header, before the decode buffer is allocated and filled.
+TEST(ImageTest, PicturesAboveThePixelLimitAreRefused) {
+    const char* const tooLarge = "Image too large: more pixels than the limit allows";
+    Bytes rgbRow(1 + 3 * 20000, 0);
+    struct Case {
+        const char* name;
+        std::unique_ptr<mirel::Image> image;
+        Bytes file;
+        int64_t limit; // 0: the default
+        const char* message;
+    };
+    Case cases[] = {
+        {"PNG of 20000 x 20000, 1.2 GB of pixels", std::make_unique<mirel::PNG>(),
+         PngBuilder().ihdr(20000, 20000, 8, 2).idat(zlibCompress(rgbRow)).iend().bytes(), 0, tooLarge},
+        {"TGA one pixel over 4096 x 4096", std::make_unique<mirel::TGA>(), trueColourTga(4097, 4096), 0, tooLarge},
+        {"TGA of exactly 4096 x 4096", std::make_unique<mirel::TGA>(), trueColourTga(4096, 4096), 0, "loaded"},
+        {"TGA 100 x 100 under a limit of 10000", std::make_unique<mirel::TGA>(), trueColourTga(100, 100), 10000,
+         "loaded"},
+        {"TGA 100 x 100 under a limit of 9999", std::make_unique<mirel::TGA>(), trueColourTga(100, 100), 9999,
+         tooLarge},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.image->pixelLimit(), mirel::Image::DefaultPixelLimit);
+        if (c.limit) c.image->setPixelLimit(c.limit);
+        attach(*c.image, c.file);
+        std::string error = errorOf([&] { c.image->load(2); });
+        if (error == "no error") error = "loaded";
+        EXPECT_EQ(error, c.message);
+        if (error == tooLarge) {
+            EXPECT_TRUE(pixelsOf(*c.image).empty());
+        }
+    }
 }
 
 TEST(OpenImageTest, PicksTheReaderByExtension) {

@@ -204,6 +204,7 @@ TEST(PNGTest, RefusesBadFiles) {
         SCOPED_TRACE(c.name);
         mirel::PNG image;
         attach(image, c.file);
+        image.setPixelLimit(INT64_MAX); // the size cases test the int bounds behind the limit
         EXPECT_EQ(errorOf([&] { image.load(2); }), c.message);
         EXPECT_TRUE(pixelsOf(image).empty()) << "a failed load left pixels";
     }

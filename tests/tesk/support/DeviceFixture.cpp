@@ -43,8 +43,7 @@ void DeviceTest::SetUp() {
     ASSERT_NE(s_device, nullptr) << s_failure;
     Tesk::Transform::reset_shared_state();
     GLTesk::GLTransform::reset_push_depth();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    while (glGetError() != GL_NO_ERROR) {}
 }
 
 std::vector<uint8_t> DeviceTest::read_pixels(int x, int y, int width, int height) {

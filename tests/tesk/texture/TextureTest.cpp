@@ -90,7 +90,6 @@ protected:
     inline static int real_max = 0;
 };
 
-
 } // namespace
 
 TEST_F(TextureTest, SizesAndMipmapChains) {
@@ -106,6 +105,7 @@ TEST_F(TextureTest, SizesAndMipmapChains) {
         {"chain stops when one side is 1", 256, 128, 0, 0, 16, 256, 128, 0, 7},
         {"a range of one level", 256, 256, 0, 3, 3, 256, 256, 3, 3},
         {"range ends before the chain does", 64, 64, 0, 0, 2, 64, 64, 0, 2},
+        {"a first level above the last still uploads it", 64, 64, 0, 5, 2, 64, 64, 5, 5},
         {"clamped to the device's maximum", 100, 60, 64, 0, 16, 64, 64, 0, 6},
         {"one pixel", 1, 1, 0, 0, 16, 1, 1, 0, 0},
     };

@@ -1,11 +1,12 @@
+// The PCX reader on hostile input, through the body the image targets share.
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzImage.h"
-#include "mirel/image/GIF.h"
+#include "ImageFuzz.h"
+#include "mirel/image/PCX.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    mirel::GIF image;
+    mirel::PCX image;
     fuzzing::exerciseImage(image, data, size);
     return 0;
 }

@@ -1,7 +1,8 @@
+// The PNG reader on hostile input, through the body the image targets share.
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzImage.h"
+#include "ImageFuzz.h"
 #include "mirel/image/PNG.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -1,0 +1,13 @@
+#pragma once
+
+// The play camera's three modes: the keys that choose them and the motion
+// step that eases the eye towards the mode's goal after every world step.
+
+#include "sim/Camera.h"
+
+// F2, F3 or F4: the mode, or its next sub-mode when it is already in use.
+// Returns the status text the HUD shows for it.
+const char* select_camera(Camera& camera, CameraMode mode);
+
+// One motion step towards the goal, then the target jumps to the car.
+void update_camera(Camera& camera, const float car_position[3]);

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the set-up makes for the rest of the run besides the world, and the
+// set-up itself.
+
+#include <memory>
+
+#include "app/Font.h"
+#include "app/Intro.h"
+#include "app/LaunchOptions.h"
+
+class Car;
+class FrimbleRoom;
+namespace Tesk {
+class Device3D;
+class Texture;
+} // namespace Tesk
+
+struct GameScene {
+    Font font;
+    std::unique_ptr<Tesk::Texture> font_texture;
+    IntroResources intro;
+    // The world neither lists nor deletes these two.
+    std::unique_ptr<FrimbleRoom> room;
+    std::unique_ptr<Car> car;
+
+    GameScene();
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+};
+
+// Builds the scene from data.zip in the working directory. A mirel::BaseError
+// on the way is printed by the error itself and gives false; whatever was
+// made by then stays in the scene and the world for the teardown.
+bool setup_scene(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene);

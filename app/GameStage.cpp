@@ -1,0 +1,26 @@
+#include "app/GameStage.h"
+
+#include "app/CameraMotion.h"
+#include "sim/DynamicsPlayer.h"
+#include "sim/DynamicsWorld.h"
+
+void GameStage::move_camera(DynamicsWorld& world) {
+    if (!world.player()) return;
+    update_camera(*world.camera(), world.player()->position());
+}
+
+void GameStage::render(DynamicsWorld& world, int detail) {
+    if (!world.device() || !world.camera()->transform) return;
+    m_world = &world;
+    render_scene(*world.device(), detail, *world.camera(), world.light_position(), *this);
+    m_world = nullptr;
+}
+
+void GameStage::draw_all() { m_world->draw_all(); }
+void GameStage::build_shadows() { m_world->build_shadows(); }
+void GameStage::draw_shadows() { m_world->draw_shadows(); }
+
+GameStage& game_stage() {
+    static GameStage stage;
+    return stage;
+}

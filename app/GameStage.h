@@ -1,0 +1,23 @@
+#pragma once
+
+// The game's side of the world: the camera motion after every step and the
+// drawing passes of every frame, over the world's object iterations.
+
+#include "app/ScenePasses.h"
+#include "sim/WorldStage.h"
+
+class GameStage : public WorldStage, private SceneObjects {
+public:
+    void move_camera(DynamicsWorld& world) override;
+    void render(DynamicsWorld& world, int detail) override;
+
+private:
+    void draw_all() override;
+    void build_shadows() override;
+    void draw_shadows() override;
+
+    DynamicsWorld* m_world = nullptr; // the one being drawn
+};
+
+// The stage the game installs on its world; it holds no state between calls.
+GameStage& game_stage();

@@ -1,0 +1,17 @@
+#include "app/KeyPresses.h"
+
+#include "tesk/Device.h"
+
+void KeyPresses::arm(Tesk::Device& device) {
+    for (int k = 0; k < GameKeyCount; k++) {
+        m_held[k] = key_held(device, static_cast<GameKey>(k));
+        m_before[k] = m_held[k];
+    }
+}
+
+void KeyPresses::read(Tesk::Device& device) {
+    for (int k = 0; k < GameKeyCount; k++) {
+        m_before[k] = m_held[k];
+        m_held[k] = key_held(device, static_cast<GameKey>(k));
+    }
+}

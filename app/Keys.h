@@ -1,0 +1,35 @@
+#pragma once
+
+// The keys the game and the viewer read, and the platform's code for each.
+
+namespace Tesk {
+class Device;
+}
+
+enum GameKey : int {
+    KeySpace,
+    KeyUp,
+    KeyDown,
+    KeyLeft,
+    KeyRight,
+    KeyKeypad5,
+    KeyControl,
+    KeyF1,
+    KeyF2,
+    KeyF3,
+    KeyF4,
+    KeyF5,
+    KeyF8,
+    KeyF9,
+    KeyA,
+    KeyD,
+    KeyS,
+    KeyW,
+    GameKeyCount,
+};
+
+// X11 keysyms on Linux, virtual-key codes on Windows: one table per platform.
+extern const int KeyCodes[GameKeyCount];
+
+// Whether the key is held now.
+bool key_held(Tesk::Device& device, GameKey key);

@@ -1,0 +1,28 @@
+// The game's keys as X11 keysyms.
+
+#include "app/Keys.h"
+
+#include "tesk/Device.h"
+
+const int KeyCodes[GameKeyCount] = {
+    0x20,   // space
+    0xff52, // Up
+    0xff54, // Down
+    0xff51, // Left
+    0xff53, // Right
+    0xffb5, // KP_5: the window also reports the key under this name when X calls it KP_Begin
+    0xffe3, // Control_L
+    0xffbe, // F1
+    0xffbf, // F2
+    0xffc0, // F3
+    0xffc1, // F4
+    0xffc2, // F5
+    0xffc5, // F8
+    0xffc6, // F9
+    0x61,   // a
+    0x64,   // d
+    0x73,   // s
+    0x77,   // w
+};
+
+bool key_held(Tesk::Device& device, GameKey key) { return device.key_down(KeyCodes[key]); }

@@ -1,0 +1,169 @@
+#include "app/ScenePasses.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+#include "sim/Camera.h"
+#include "tesk/Device.h"
+#include "tesk/RenderStates.h"
+#include "tesk/Transform.h"
+
+namespace {
+
+const float LightAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
+const float LightDiffuse[4] = {0.5f, 0.5f, 0.5f, 0};
+const float LightSpecular[4] = {1, 1, 1, 1};
+const float SceneAmbient[4] = {0.3f, 0.3f, 0.3f, 1};
+const float NoAmbient[4] = {0, 0, 0, 0};
+
+constexpr float HalfFieldOfView = 30.0f; // degrees
+constexpr float RoughPi = 3.1415f;       // the game's own value of pi for this angle
+constexpr float Aspect = 1.3333334f;
+constexpr float NearTerm = -0.2f; // -2 x the near plane at 0.1
+constexpr unsigned int AllBits = 0xFFFFFFFFu;
+
+enum DetailPass : int { LowPass = 0, MediumPass = 1, FullPass = 2 };
+
+void load_projection() {
+    float matrix[16];
+    infinite_projection(matrix);
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(matrix);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void load_view(Camera& camera) {
+    camera.transform->look_at(camera.eye, camera.target, camera.up);
+    camera.transform->set_view();
+}
+
+// The light in world space: the view is loaded when this runs.
+void set_light(const float light[3]) {
+    const float position[4] = {light[0], light[1], light[2], 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, LightDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, LightSpecular);
+}
+
+// Some drivers (Mesa's llvmpipe among them) take the current colour into the
+// material only when it changes after colour material is enabled; without a
+// fresh colour, white objects would keep the material's dark ambient.
+void enable_colour_material() {
+    glEnable(GL_COLOR_MATERIAL);
+    glColor4f(1, 1, 1, 1);
+}
+
+void lit_set_up(const float light[3]) {
+    glEnable(GL_LIGHTING);
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, SceneAmbient);
+    set_light(light);
+}
+
+void low_pass(Tesk::Device3D& device, Camera& camera, SceneObjects& objects) {
+    device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+    device.depth_test_state()->enable(true);
+    device.depth_test_state()->set_function(Tesk::CompareLess);
+    load_projection();
+    load_view(camera);
+    objects.draw_all();
+}
+
+void medium_pass(Tesk::Device3D& device, Camera& camera, const float light[3], SceneObjects& objects) {
+    device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+    load_projection();
+    load_view(camera);
+    lit_set_up(light);
+    enable_colour_material();
+    device.depth_test_state()->enable(true);
+    device.depth_test_state()->set_function(Tesk::CompareLess);
+    device.cull_state()->enable(false);
+    glEnable(GL_LIGHT0);
+    objects.draw_all();
+    glDisable(GL_LIGHT0);
+    device.cull_state()->enable(true);
+    glDisable(GL_COLOR_MATERIAL);
+    glDisable(GL_LIGHTING);
+}
+
+void full_pass(Tesk::Device3D& device, Camera& camera, const float light[3], SceneObjects& objects) {
+    Tesk::DepthTestState* depth = device.depth_test_state();
+    Tesk::StencilState* stencil = device.stencil_state();
+    Tesk::CullState* cull = device.cull_state();
+    Tesk::BlendState* blend = device.blend_state();
+
+    device.clear(Tesk::ClearColor | Tesk::ClearDepth | Tesk::ClearStencil);
+    load_projection();
+    load_view(camera);
+    lit_set_up(light);
+    glDisable(GL_LIGHT0);
+    enable_colour_material();
+    depth->enable(true);
+    depth->set_function(Tesk::CompareLess);
+    cull->enable(true);
+    cull->set_cull_face(Tesk::CullBack);
+
+    // Ambient: the whole scene in the global ambient light only.
+    objects.draw_all();
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, NoAmbient);
+    glDisable(GL_LIGHTING);
+
+    // Shadow volumes counted into the stencil where they pass behind a surface.
+    objects.build_shadows();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glShadeModel(GL_FLAT);
+    depth->set_write(false);
+    depth->set_function(Tesk::CompareLess);
+    stencil->enable(true);
+    glStencilFunc(GL_ALWAYS, 0, AllBits);
+    stencil->set_write_mask(AllBits);
+    cull->set_cull_face(Tesk::CullFront);
+    stencil->set_operation(Tesk::StencilKeep, Tesk::StencilIncrement, Tesk::StencilKeep);
+    objects.draw_shadows();
+    cull->set_cull_face(Tesk::CullBack);
+    stencil->set_operation(Tesk::StencilKeep, Tesk::StencilDecrement, Tesk::StencilKeep);
+    objects.draw_shadows();
+
+    // The light, added on the ambient surfaces outside every volume.
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    glShadeModel(GL_SMOOTH);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    blend->enable(true);
+    blend->set_function(0, Tesk::BlendOne, Tesk::BlendOne);
+    depth->set_function(Tesk::CompareEqual);
+    glStencilFunc(GL_EQUAL, 0, AllBits);
+    stencil->set_operation(Tesk::StencilKeep, Tesk::StencilKeep, Tesk::StencilKeep);
+    objects.draw_all();
+
+    glDisable(GL_LIGHT0);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    depth->set_function(Tesk::CompareLess);
+    blend->enable(false);
+    stencil->enable(false);
+    depth->set_write(true);
+}
+
+} // namespace
+
+void infinite_projection(float matrix[16]) {
+    const float angle = HalfFieldOfView * RoughPi / 180.0f;
+    const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(angle)));
+    for (int i = 0; i < 16; i++) matrix[i] = 0;
+    matrix[0] = f / Aspect;
+    matrix[5] = f;
+    matrix[10] = -1;
+    matrix[11] = -1;
+    matrix[14] = NearTerm;
+}
+
+void render_scene(Tesk::Device3D& device, int detail, Camera& camera, const float light[3], SceneObjects& objects) {
+    if (detail == MediumPass)
+        medium_pass(device, camera, light, objects);
+    else if (detail == FullPass)
+        full_pass(device, camera, light, objects);
+    else
+        low_pass(device, camera, objects);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+// The three drawing passes of a play frame by detail level: unlit, lit, and
+// lit with depth-fail stencil shadow volumes cast by one point light. They
+// leave the state the text drawing starts from: depth test on with LESS and
+// depth writes on; lighting, blending and stencil off.
+
+struct Camera;
+namespace Tesk {
+class Device3D;
+}
+
+// What the passes draw, in three iterations over the scene's objects.
+class SceneObjects {
+public:
+    virtual void draw_all() = 0;
+    // Each caster classifies its mesh against the scene's light.
+    virtual void build_shadows() = 0;
+    virtual void draw_shadows() = 0;
+
+protected:
+    ~SceneObjects() = default;
+};
+
+// The play projection: 60 degrees vertically at 4:3, near plane 0.1, no far
+// plane. Column-major, for loading straight into the projection stack.
+void infinite_projection(float matrix[16]);
+
+// The whole 3D frame, clear included. Detail 1 is the medium pass, 2 the
+// full pass, anything else the low pass. light: world position of the light.
+void render_scene(Tesk::Device3D& device, int detail, Camera& camera, const float light[3], SceneObjects& objects);

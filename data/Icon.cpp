@@ -1,0 +1,222 @@
+// The desktop icon: a present in a three-quarter view, point-sampled shapes
+// averaged over a grid of samples per pixel.
+#include "data/Icon.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "data/Canvas.h"
+#include "data/DetMath.h"
+#include "data/GeneratorError.h"
+#include "data/PngWriter.h"
+
+namespace datagen {
+
+namespace {
+
+// The drawing is laid out on a 256-unit square whatever the pixel size.
+constexpr float kDesign = 256.0f;
+constexpr int kSamplesAcross = 4; // per pixel and axis
+constexpr float kOutline = 6.0f;  // design units around every shape
+constexpr float kRibbonHalf = 0.09f; // of a face's width
+
+struct Point {
+    float x, y;
+};
+
+// The box: its top face's corners (back, right, front, left) and the three
+// lower corners (right, front, left).
+constexpr Point kTopBack{128, 38}, kTopRight{226, 84}, kTopFront{128, 130}, kTopLeft{30, 84};
+constexpr Point kBottomRight{226, 180}, kBottomFront{128, 226}, kBottomLeft{30, 180};
+
+// A parallelogram face: origin + a * along + b * across for a, b in [0, 1],
+// with the ribbon where a (and on the top also b) is near the middle.
+struct Face {
+    Point origin, along, across;
+    float light;     // brightness of the paper and ribbon on this face
+    bool cross_band; // the ribbon runs both ways (the top)
+};
+
+Point minus(Point p, Point q) { return Point{p.x - q.x, p.y - q.y}; }
+
+const Face kFaces[] = {
+    {kTopFront, minus(kTopRight, kTopFront), minus(kTopLeft, kTopFront), 1.12f, true},
+    {kBottomFront, minus(kBottomLeft, kBottomFront), minus(kTopFront, kBottomFront), 0.9f, false},
+    {kBottomFront, minus(kBottomRight, kBottomFront), minus(kTopFront, kBottomFront), 0.66f, false},
+};
+
+// A bow loop: an ellipse turned by `angle` radians, with a shadowed opening.
+struct Loop {
+    Point centre;
+    float radius_along, radius_across, angle;
+    Point hole; // centre of the opening, relative to the loop's centre in its own frame
+};
+
+const Loop kLoops[] = {
+    {{94, 58}, 40, 22, 0.44f, {-8, 0}},
+    {{162, 58}, 40, 22, -0.44f, {8, 0}},
+};
+constexpr Point kKnot{128, 80};
+constexpr float kKnotRadius = 16;
+constexpr float kHoleAlong = 20, kHoleAcross = 9;
+
+const Rgb kPaper = rgb(176, 18, 32);
+const Rgb kRibbon = rgb(240, 196, 76);
+const Rgb kRibbonShadow = rgb(150, 96, 24);
+const Rgb kOutlineColour = rgb(64, 10, 18);
+
+// Approximate signed distance to an axis-aligned ellipse in its own frame
+// (exact on the axes, good enough for a fixed outline width).
+float ellipse_distance(float x, float y, float rx, float ry) {
+    const float qx = x / rx, qy = y / ry;
+    return (std::sqrt(qx * qx + qy * qy) - 1.0f) * (rx < ry ? rx : ry);
+}
+
+struct Local {
+    float along, across;
+};
+
+Local loop_frame(const Loop& loop, float x, float y) {
+    const float c = float(det_cos(loop.angle)), s = float(det_sin(loop.angle));
+    const float dx = x - loop.centre.x, dy = y - loop.centre.y;
+    return Local{dx * c + dy * s, -dx * s + dy * c};
+}
+
+// Distance to the bow (both loops and the knot); negative inside.
+float bow_distance(float x, float y) {
+    float best = std::sqrt((x - kKnot.x) * (x - kKnot.x) + (y - kKnot.y) * (y - kKnot.y)) - kKnotRadius;
+    for (const Loop& loop : kLoops) {
+        const Local p = loop_frame(loop, x, y);
+        const float d = ellipse_distance(p.along, p.across, loop.radius_along, loop.radius_across);
+        if (d < best)
+            best = d;
+    }
+    return best;
+}
+
+Rgb bow_colour(float x, float y) {
+    if (std::sqrt((x - kKnot.x) * (x - kKnot.x) + (y - kKnot.y) * (y - kKnot.y)) <= kKnotRadius)
+        return scale(kRibbon, 1.08f);
+    for (const Loop& loop : kLoops) {
+        const Local p = loop_frame(loop, x, y);
+        if (ellipse_distance(p.along - loop.hole.x, p.across - loop.hole.y, kHoleAlong, kHoleAcross) <= 0)
+            return kRibbonShadow;
+    }
+    return kRibbon;
+}
+
+// Solves origin + a * along + b * across = (x, y); false outside the face.
+bool face_coordinates(const Face& face, float x, float y, float& a, float& b) {
+    const float det = face.along.x * face.across.y - face.along.y * face.across.x;
+    const float px = x - face.origin.x, py = y - face.origin.y;
+    a = (px * face.across.y - py * face.across.x) / det;
+    b = (face.along.x * py - face.along.y * px) / det;
+    return a >= 0 && a <= 1 && b >= 0 && b <= 1;
+}
+
+float box_distance(float x, float y) {
+    static const std::vector<float> xs = {kTopBack.x,     kTopRight.x,   kBottomRight.x,
+                                          kBottomFront.x, kBottomLeft.x, kTopLeft.x};
+    static const std::vector<float> ys = {kTopBack.y,     kTopRight.y,   kBottomRight.y,
+                                          kBottomFront.y, kBottomLeft.y, kTopLeft.y};
+    return convex_polygon_distance(x, y, xs, ys);
+}
+
+// The colour at one design point, or false where the ground shows through.
+bool icon_point(float x, float y, Rgb& colour) {
+    const float bow = bow_distance(x, y);
+    if (bow <= 0) {
+        colour = bow_colour(x, y);
+        return true;
+    }
+    if (bow < kOutline) {
+        colour = kOutlineColour;
+        return true;
+    }
+    for (const Face& face : kFaces) {
+        float a, b;
+        if (!face_coordinates(face, x, y, a, b))
+            continue;
+        const bool ribbon = std::fabs(a - 0.5f) < kRibbonHalf || (face.cross_band && std::fabs(b - 0.5f) < kRibbonHalf);
+        colour = scale(ribbon ? kRibbon : kPaper, face.light);
+        return true;
+    }
+    if (box_distance(x, y) < kOutline) {
+        colour = kOutlineColour;
+        return true;
+    }
+    return false;
+}
+
+uint8_t to_byte(float v) {
+    if (v <= 0)
+        return 0;
+    if (v >= 1)
+        return 255;
+    return uint8_t(std::lround(v * 255.0f));
+}
+
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw GeneratorError("cannot create " + path.string());
+    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
+    const bool closed = std::fclose(file) == 0;
+    if (written != bytes.size() || !closed)
+        throw GeneratorError("cannot write " + path.string());
+}
+
+} // namespace
+
+RgbaImage paint_icon(int size) {
+    RgbaImage image;
+    image.width = size;
+    image.height = size;
+    image.pixels.resize(size_t(size) * size_t(size) * 4);
+    const float unit = kDesign / float(size);
+    const float samples = float(kSamplesAcross * kSamplesAcross);
+    uint8_t* out = image.pixels.data();
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px, out += 4) {
+            // Colours are summed over the covered samples only, so the edges
+            // keep their colour and fade by alpha alone.
+            Rgb sum;
+            int covered = 0;
+            for (int j = 0; j < kSamplesAcross; ++j) {
+                for (int i = 0; i < kSamplesAcross; ++i) {
+                    const float x = (float(px) + (float(i) + 0.5f) / kSamplesAcross) * unit;
+                    const float y = (float(py) + (float(j) + 0.5f) / kSamplesAcross) * unit;
+                    Rgb c;
+                    if (!icon_point(x, y, c))
+                        continue;
+                    sum = Rgb{sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                    covered++;
+                }
+            }
+            if (covered == 0)
+                continue; // stays transparent black
+            out[0] = to_byte(sum.r / float(covered));
+            out[1] = to_byte(sum.g / float(covered));
+            out[2] = to_byte(sum.b / float(covered));
+            out[3] = to_byte(float(covered) / samples);
+        }
+    }
+    return image;
+}
+
+void write_icons_beside(const std::string& archive) {
+    const std::filesystem::path theme = std::filesystem::path(archive).parent_path() / "icons" / "hicolor";
+    for (int size : kIconSizes) {
+        const std::string edge = std::to_string(size);
+        const std::filesystem::path folder = theme / (edge + "x" + edge) / "apps";
+        std::error_code failure;
+        std::filesystem::create_directories(folder, failure);
+        if (failure)
+            throw GeneratorError("cannot create " + folder.string() + ": " + failure.message());
+        write_file(folder / (std::string(kIconName) + ".png"), encode_png(paint_icon(size), PngChannels::Rgba));
+    }
+}
+
+} // namespace datagen

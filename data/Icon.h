@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "data/RgbaImage.h"
+
+namespace datagen {
+
+// The desktop icon: a wrapped present with a bow, seen from above a corner, on
+// a transparent ground.
+constexpr const char* kIconName = "frimble";
+constexpr int kIconSizes[] = {48, 128, 256}; // pixels, square
+
+// Paints the icon at `size` by `size` pixels with straight (not premultiplied) alpha.
+RgbaImage paint_icon(int size);
+
+// Writes the icon at every size as icons/hicolor/SxS/apps/frimble.png in the
+// folder that holds `archive` (the freedesktop icon theme layout, ready to be
+// installed under share/). Throws GeneratorError when a file cannot be written.
+void write_icons_beside(const std::string& archive);
+
+} // namespace datagen

@@ -1,0 +1,192 @@
+// Screenshots of the real game, saved in the build directory and checked for
+// what must be on them: the HUD's text where it belongs, the intro's text and
+// snowman, shadows at full detail only, lit surfaces as bright as the light
+// makes them, and views that change with the camera.
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/viewer/Screenshot.h"
+#include "sim/DynamicsWorld.h"
+#include "sim/Present.h"
+#include "support/GameSession.h"
+
+using namespace app_test;
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 480;
+
+struct Box {
+    int x0, y0, x1, y1; // x1 and y1 excluded
+};
+
+bool is_text(const uint8_t* p) { return p[0] > 235 && p[1] > 235 && p[2] > 235; }
+
+int text_pixels(const FrameImage& image, Box b) {
+    int n = 0;
+    for (int y = b.y0; y < b.y1; y++)
+        for (int x = b.x0; x < b.x1; x++) n += is_text(image.pixel(x, y));
+    return n;
+}
+
+double mean_level(const FrameImage& image, Box b) {
+    double sum = 0;
+    for (int y = b.y0; y < b.y1; y++)
+        for (int x = b.x0; x < b.x1; x++) {
+            const uint8_t* p = image.pixel(x, y);
+            sum += p[0] + p[1] + p[2];
+        }
+    return sum / (3.0 * (b.x1 - b.x0) * (b.y1 - b.y0));
+}
+
+double mean_difference(const FrameImage& a, const FrameImage& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.rgb.size(); i++) sum += std::abs(a.rgb[i] - b.rgb[i]);
+    return sum / static_cast<double>(a.rgb.size());
+}
+
+std::string shot_path(const char* name) { return std::string(FRIMBLE_BUILD_DIR) + "/shot-" + name + ".png"; }
+
+FrameImage grab(const char* name) {
+    FrameImage image = read_back_buffer(Width, Height);
+    EXPECT_TRUE(save_png(shot_path(name).c_str(), image));
+    return image;
+}
+
+// The HUD strings at their places in the 640 x 480 text space.
+const Box StatusLine = {16, 16, 620, 42};
+const Box TimeLine = {10, 380, 100, 404};
+const Box PromptLine = {100, 380, 440, 404};
+const Box PresentsLine = {10, 420, 240, 444};
+const Box HelpHint = {545, 445, 640, 462};
+const Box HelpPage = {120, 52, 560, 340};
+const Box Banner = {90, 160, 560, 230};
+const Box IntroTextBand = {0, 350, 640, 440};
+const Box Snowman = {200, 100, 440, 350};
+
+class Screenshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!game_display(&why)) GTEST_SKIP() << why;
+    }
+};
+
+} // namespace
+
+TEST_F(Screenshots, Intro) {
+    Script s;
+    s.intro = IntroMode::Run;
+    s.frames = 121;
+    FrameImage shot;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 120) shot = grab("intro");
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_GT(text_pixels(shot, IntroTextBand), 400) << "the greeting's letters";
+    EXPECT_GT(mean_level(shot, Snowman), 60) << "the lit snowman";
+    EXPECT_LT(mean_level(shot, {0, 0, 40, 40}), 5) << "a black background";
+}
+
+// One moment of play drawn by all three passes: the full pass is darker than
+// the medium one only where its shadows fall, and the lit passes are lit.
+TEST_F(Screenshots, DetailLevelsAndShadows) {
+    Script s;
+    s.frames = 121;
+    FrameImage full, medium, low;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame != 120) return;
+        full = grab("play-full");
+        DynamicsWorld* world = DynamicsWorld::instance();
+        world->render(DetailMedium);
+        medium = grab("scene-medium");
+        world->render(DetailLow);
+        low = grab("scene-low");
+        world->render(DetailFull);
+        grab("scene-full");
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+
+    // The HUD: the waiting prompt, the timer's label, the presents, the hint.
+    EXPECT_GT(text_pixels(full, StatusLine), 300);
+    EXPECT_GT(text_pixels(full, TimeLine), 60);
+    EXPECT_GT(text_pixels(full, PresentsLine), 150);
+    EXPECT_GT(text_pixels(full, HelpHint), 20);
+    EXPECT_GT(text_pixels(full, PromptLine), 100);
+
+    // Below the HUD line the three passes drew only the scene.
+    const Box scene = {0, 60, Width, 370};
+    int shadowed = 0, not_darker = 0, total = 0;
+    for (int y = scene.y0; y < scene.y1; y++)
+        for (int x = scene.x0; x < scene.x1; x++) {
+            const uint8_t* f = full.pixel(x, y);
+            const uint8_t* m = medium.pixel(x, y);
+            int df = (m[0] + m[1] + m[2]) - (f[0] + f[1] + f[2]);
+            shadowed += df > 60;
+            not_darker += df <= 12;
+            total++;
+        }
+    EXPECT_GT(shadowed, 400) << "shadows at full detail that the medium pass does not have";
+    // Elsewhere it is lit as brightly (or, where the specular light saturates
+    // the medium pass's single sum, a little more).
+    EXPECT_GT(not_darker, total * 7 / 10);
+
+    // Lit white surfaces take the light: with colour material failing they
+    // would show only the material's dark ambient.
+    const Box floor = {100, 250, 540, 370};
+    EXPECT_GT(mean_level(medium, floor), 0.55 * mean_level(low, floor));
+    EXPECT_GT(mean_difference(medium, low), 8) << "the low pass is unlit";
+}
+
+TEST_F(Screenshots, EachCamera) {
+    Script s;
+    s.frames = 301;
+    s.keys = {{KeyF3, 101, 101}, {KeyF4, 201, 201}};
+    FrameImage near_view, far_view, chase_view;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 100) near_view = grab("camera-near");
+        if (frame == 200) far_view = grab("camera-far");
+        if (frame == 300) chase_view = grab("camera-chase");
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    const Box scene = {0, 60, Width, 370};
+    FrameImage* views[] = {&near_view, &far_view, &chase_view};
+    for (int i = 0; i < 3; i++)
+        for (int j = i + 1; j < 3; j++) EXPECT_GT(mean_difference(*views[i], *views[j]), 10) << i << " " << j;
+    EXPECT_GT(mean_level(far_view, scene), 20);
+}
+
+TEST_F(Screenshots, HelpPage) {
+    Script s;
+    s.frames = 41;
+    s.keys = {{KeyF1, 20, 20}};
+    FrameImage before, help;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 19) before = read_back_buffer(Width, Height);
+        if (frame == 40) help = grab("help");
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_GT(text_pixels(help, HelpPage), text_pixels(before, HelpPage) + 2000);
+    EXPECT_GT(text_pixels(help, {120, 52, 200, 72}), 50) << "\"HELP\" at the top";
+}
+
+TEST_F(Screenshots, WinnerBanner) {
+    Script s;
+    s.frames = 61;
+    s.keys = {{KeySpace, 3, 4}};
+    FrameImage before, winner;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 29) before = read_back_buffer(Width, Height);
+        if (frame == 30) presents_collected = presents_total;
+        if (frame == 60) winner = grab("winner");
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_GT(text_pixels(winner, Banner), text_pixels(before, Banner) + 1500);
+    EXPECT_GT(text_pixels(winner, {400, 400, 600, 420}), 100) << "\"F5 to restart\"";
+    EXPECT_GT(text_pixels(winner, {10, 340, 120, 362}), 60) << "\"wins: 1\"";
+}

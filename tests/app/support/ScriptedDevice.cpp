@@ -1,0 +1,42 @@
+#include "ScriptedDevice.h"
+
+namespace app_test {
+
+ScriptedDevice::ScriptedDevice(int frames) : m_inner(new GLTesk::GLDevice), m_frames(frames) {}
+
+ScriptedDevice::~ScriptedDevice() = default;
+
+void ScriptedDevice::hold(GameKey key, int first, int last) { m_holds.push_back({KeyCodes[key], first, last}); }
+
+Tesk::Status ScriptedDevice::mode(int width, int height, bool fullscreen, int depth) {
+    Tesk::Status status = m_inner->mode(width, height, fullscreen, depth);
+    m_width = m_inner->width();
+    m_height = m_inner->height();
+    m_fullscreen = m_inner->fullscreen();
+    return status;
+}
+
+Tesk::Status ScriptedDevice::open() {
+    m_inner->set_title(title());
+    Tesk::Status status = m_inner->open();
+    m_opened = m_inner->opened();
+    m_depth = m_inner->depth();
+    m_stencilBits = m_inner->stencil_bits();
+    return status;
+}
+
+Tesk::Status ScriptedDevice::update() {
+    if (m_onFrame) m_onFrame(m_frame);
+    Tesk::Status status = m_inner->update();
+    m_frame++;
+    if (m_report) *m_report = m_frame;
+    return status;
+}
+
+bool ScriptedDevice::key_down(int key) {
+    for (const Hold& h : m_holds)
+        if (h.code == key && m_frame >= h.first && m_frame <= h.last) return true;
+    return m_realKeys && m_inner->key_down(key);
+}
+
+} // namespace app_test
