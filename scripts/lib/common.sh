@@ -33,9 +33,12 @@ frimble_install_packages() {
     frimble_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Builds the given targets, or everything when none are named.
 frimble_build() {
     cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$FRIMBLE_BUILD" --parallel "$(nproc)"
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$FRIMBLE_BUILD" --parallel "$(nproc)" "${targets[@]}"
 }
 
 # The same build with clang, AddressSanitizer and UBSan, in build-sanitize/
