@@ -11,6 +11,7 @@
 #include "tesk/x11/GLXPlatform.h"
 #include "support/FakeInput.h"
 #include "support/GameSession.h"
+#include "support/NewCounter.h"
 #include "app/PlayState.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
@@ -238,4 +239,23 @@ TEST_F(PlayPhase, TheRealKeypad5KeyCentresTheSteering) {
     for (int f = 31; f <= 36; f++) centred = centred || run.at(f).steering == 0;
     EXPECT_TRUE(centred);
     EXPECT_GT(run.at(55).steering, 0.1f);
+}
+
+// Once play runs, a frame allocates nothing: not the keys, the steps and
+// touches, the passes, the HUD's formatting nor the camera. ODE's hash space
+// and the OpenGL driver allocate on their own and are not counted.
+TEST_F(PlayPhase, AFrameAllocatesNothingOnceRunning) {
+    Script s;
+    s.frames = 300;
+    s.record = false;
+    s.keys = {{KeySpace, 3, 4}, {KeyUp, 100, 200}, {KeyLeft, 150, 170}, {KeyF3, 180, 180}, {KeyF1, 220, 220},
+              {KeySpace, 240, 241}, {KeyControl, 250, 260}, {KeyF4, 270, 270}};
+    long news = -1;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 90) start_counting_news();
+        if (frame == 290) news = stop_counting_news();
+    };
+    GameRun run = run_script(s);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(news, 0);
 }
