@@ -1,6 +1,7 @@
 // The real play phase driven frame by frame through a scripted device: the
 // timer, collecting, the win, the restart rules, help, cameras and gravity.
 
+#include <GL/gl.h>
 #include <ode/ode.h>
 
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
+#include "tesk/RenderStates.h"
 
 using namespace app_test;
 
@@ -258,4 +260,40 @@ TEST_F(PlayPhase, AFrameAllocatesNothingOnceRunning) {
     GameRun run = run_script(s);
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(news, 0);
+}
+
+// The text drawing starts from what every pass leaves behind: depth test on
+// with LESS and depth writes on; lighting, colour material, blending and the
+// stencil test off.
+TEST_F(PlayPhase, EveryPassLeavesTheStateTheTextStartsFrom) {
+    Script s;
+    s.frames = 12;
+    int checked = 0;
+    s.on_frame = [&](ScriptedDevice& device, int frame) {
+        if (frame != 10) return;
+        for (int detail : {DetailFull, DetailMedium, DetailLow, DetailFull}) {
+            SCOPED_TRACE(detail);
+            // Start each pass from the opposite of what it must leave. Only
+            // the full pass turns depth writes off, and so back on.
+            device.depth_test_state()->enable(false);
+            device.depth_test_state()->set_function(Tesk::CompareGreater);
+            if (detail == DetailFull) device.depth_test_state()->set_write(false);
+            DynamicsWorld::instance()->render(detail);
+            EXPECT_TRUE(device.depth_test_state()->is_enabled());
+            EXPECT_EQ(device.depth_test_state()->get_function(), Tesk::CompareLess);
+            EXPECT_TRUE(device.depth_test_state()->get_write());
+            EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+            EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+            EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+            EXPECT_FALSE(device.blend_state()->is_enabled());
+            EXPECT_FALSE(device.stencil_state()->is_enabled());
+            GLboolean colour[4];
+            glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+            EXPECT_TRUE(colour[0] && colour[1] && colour[2] && colour[3]);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            checked++;
+        }
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_EQ(checked, 4);
 }
