@@ -81,6 +81,7 @@ private:
     bool fillInput();
     void ensureBits(int n);
     uint32_t takeBits(int n);
+    void topUpBits();
     void readBlockHeader();
     void readDynamicTables();
     void useFixedTables();

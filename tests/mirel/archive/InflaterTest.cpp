@@ -105,6 +105,21 @@ TEST(InflaterRealStreams, ZlibEveryLevelAndStrategy) {
     }
 }
 
+// Reads of a few hundred bytes to many KiB: references that reach into
+// earlier reads come from the ring (whole, across its end, or partly from
+// the ring and partly from this read), and each read may end inside a match.
+TEST(InflaterRealStreams, ReadsOfEverySizeBetween) {
+    const int strategies[] = {Z_DEFAULT_STRATEGY, Z_RLE, Z_FIXED};
+    const int chunks[] = {274, 300, 1000, 4096, 5000, 40000, 65536};
+    for (int strategy : strategies) {
+        std::vector<uint8_t> stream = zlibDeflate(corpus(), 9, -15, strategy);
+        for (int chunk : chunks) {
+            SCOPED_TRACE("strategy " + std::to_string(strategy) + " reads of " + std::to_string(chunk));
+            EXPECT_EQ(inflateAll(stream, false, chunk), corpus());
+        }
+    }
+}
+
 // A zlib stream with a 512-byte window: the header's window size is honoured
 // and the ring wraps many times.
 TEST(InflaterRealStreams, SmallWindow) {
