@@ -1,3 +1,5 @@
+// The play camera's motion step and key rules, and the projection of the play passes.
+
 #include <cmath>
 
 #include <gtest/gtest.h>
