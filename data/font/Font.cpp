@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "data/GeneratorError.h"
-#include "data/font/GlyphWidths.h"
+#include "assets/GlyphWidths.h"
 
 namespace {
 

@@ -84,10 +84,10 @@ protected:
 TEST_F(Screenshots, Intro) {
     Script s;
     s.intro = IntroMode::Run;
-    s.frames = 121;
+    s.frames = 232;
     FrameImage shot;
     s.on_frame = [&](ScriptedDevice&, int frame) {
-        if (frame == 120) shot = grab("intro");
+        if (frame == 230) shot = grab("intro"); // the first greeting has settled in the middle
     };
     ASSERT_EQ(run_script(s).result, 0);
     EXPECT_GT(text_pixels(shot, IntroTextBand), 400) << "the greeting's letters";

@@ -8,7 +8,7 @@
 #include <zip.h>
 
 #include "data/font/Font.h"
-#include "data/font/GlyphWidths.h"
+#include "assets/GlyphWidths.h"
 
 namespace {
 
