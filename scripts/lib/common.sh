@@ -16,6 +16,8 @@ FRIMBLE_PACKAGES=(
     xserver-xorg-core xserver-xorg-video-dummy
     zip unzip gzip zopfli openmpt123
     dpkg-dev file lintian desktop-file-utils appstream man-db
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    wine wine64
 )
 
 frimble_as_root() {
@@ -36,6 +38,36 @@ frimble_install_packages() {
 frimble_build() {
     cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build "$FRIMBLE_BUILD" --parallel "$(nproc)"
+}
+
+# The Windows program and its tests in build-win32/, cross-built with the
+# libraries scripts/win32-deps keeps in its cache, and data.zip from build/.
+FRIMBLE_BUILD_WIN32="$FRIMBLE_ROOT/build-win32"
+
+frimble_build_win32() {
+    local prefix
+    prefix=$("$FRIMBLE_ROOT/scripts/win32-deps")
+    cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD_WIN32" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$FRIMBLE_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DFRIMBLE_WIN32_PREFIX="$prefix" -DFRIMBLE_HOST_DATA_ZIP="$FRIMBLE_BUILD/data.zip" >/dev/null
+    cmake --build "$FRIMBLE_BUILD_WIN32" --parallel "$(nproc)"
+}
+
+# A fresh Wine prefix for this run, set up once and kept warm by a
+# persistent server; frimble_stop_wine ends the server and removes it.
+frimble_start_wine() {
+    export WINEPREFIX
+    WINEPREFIX=$(mktemp -d /tmp/frimble-wine.XXXXXX)
+    /usr/lib/wine/wineserver -p >/dev/null 2>&1 &
+    "$FRIMBLE_ROOT/scripts/lib/wine-run" --init
+}
+
+frimble_stop_wine() {
+    [ -n "${WINEPREFIX:-}" ] || return 0
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+    unset WINEPREFIX
 }
 
 # Starts Xvfb on a free display number and exports DISPLAY; frimble_stop_xvfb ends it.
