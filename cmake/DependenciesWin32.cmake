@@ -40,3 +40,7 @@ endif()
 
 # One executable that imports only system DLLs.
 add_link_options(-static -static-libgcc -static-libstdc++)
+
+# <windows.h> without min and max macros, and without near and far (see win32/Prelude.h).
+add_compile_definitions(NOMINMAX)
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/win32/Prelude.h>")

@@ -25,19 +25,6 @@ DEVMODEA display_mode(int width, int height, int depth) {
     return mode;
 }
 
-// 32 bits per pixel gets 32 colour and 24 depth bits, anything else 16 and 16.
-PIXELFORMATDESCRIPTOR pixel_format(int depth, int stencil_bits) {
-    PIXELFORMATDESCRIPTOR format = {};
-    format.nSize = sizeof format;
-    format.nVersion = 1;
-    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    format.iPixelType = PFD_TYPE_RGBA;
-    format.cColorBits = depth == 32 ? 32 : 16;
-    format.cDepthBits = depth == 32 ? 24 : 16;
-    format.cStencilBits = static_cast<BYTE>(stencil_bits);
-    return format;
-}
-
 // An entry point as the function type it has; through void* because PROC is
 // declared as a function of no arguments.
 template <typename Function> Function wgl_entry(const char* name) {
@@ -49,6 +36,17 @@ template <typename Function> Function wgl_entry(const char* name) {
 std::unique_ptr<GLPlatform> create_platform() { return std::make_unique<WGLPlatform>(); }
 
 WGLPlatform& WGLPlatform::of(GLDevice& device) { return static_cast<WGLPlatform&>(device.platform()); }
+
+void WGLPlatform::pixel_format_request(int depth, int stencil_bits, PIXELFORMATDESCRIPTOR& format) {
+    format = {};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = depth == 32 ? 32 : 16;
+    format.cDepthBits = depth == 32 ? 24 : 16;
+    format.cStencilBits = static_cast<BYTE>(stencil_bits);
+}
 
 WGLPlatform::WGLPlatform() { Tesk::Win32Window::register_class(); }
 
@@ -89,7 +87,8 @@ Tesk::Status WGLPlatform::open(const char* title, int width, int height, bool& f
         m_window.set_fullscreen(m_modeSwitched);
     }
 
-    PIXELFORMATDESCRIPTOR format = pixel_format(depth, stencil_bits);
+    PIXELFORMATDESCRIPTOR format;
+    pixel_format_request(depth, stencil_bits, format);
     int index = ChoosePixelFormat(m_deviceContext, &format);
     if (index == 0) return Tesk::NoPixelFormat;
     if (!SetPixelFormat(m_deviceContext, index, &format)) return Tesk::NoPixelFormat;

@@ -7,6 +7,7 @@
 
 struct HDC__;
 struct HGLRC__;
+struct tagPIXELFORMATDESCRIPTOR;
 
 namespace GLTesk {
 
@@ -28,6 +29,10 @@ public:
 
     // The WGL platform of a device built over the default platform on Windows.
     static WGLPlatform& of(GLDevice& device);
+
+    // The pixel format open() asks for: 32 bits per pixel gets 32 colour and
+    // 24 depth bits, anything else 16 and 16; the stencil bits as requested.
+    static void pixel_format_request(int depth, int stencil_bits, tagPIXELFORMATDESCRIPTOR& format);
 
     Tesk::Status check_mode(int width, int height, bool fullscreen, int depth) override;
     Tesk::Status open(const char* title, int width, int height, bool& fullscreen, int depth,

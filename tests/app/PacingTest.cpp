@@ -1,3 +1,5 @@
+// The frame pacer against the steady clock.
+
 #include <chrono>
 #include <thread>
 

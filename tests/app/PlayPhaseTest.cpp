@@ -1,6 +1,7 @@
 // The real play phase driven frame by frame through a scripted device: the
 // timer, collecting, the win, the restart rules, help, cameras and gravity.
 
+#include <GL/gl.h>
 #include <ode/ode.h>
 
 #include <cstdlib>
@@ -11,10 +12,12 @@
 #include "tesk/x11/GLXPlatform.h"
 #include "support/FakeInput.h"
 #include "support/GameSession.h"
+#include "support/NewCounter.h"
 #include "app/PlayState.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
+#include "tesk/RenderStates.h"
 
 using namespace app_test;
 
@@ -238,4 +241,59 @@ TEST_F(PlayPhase, TheRealKeypad5KeyCentresTheSteering) {
     for (int f = 31; f <= 36; f++) centred = centred || run.at(f).steering == 0;
     EXPECT_TRUE(centred);
     EXPECT_GT(run.at(55).steering, 0.1f);
+}
+
+// Once play runs, a frame allocates nothing: not the keys, the steps and
+// touches, the passes, the HUD's formatting nor the camera. ODE's hash space
+// and the OpenGL driver allocate on their own and are not counted.
+TEST_F(PlayPhase, AFrameAllocatesNothingOnceRunning) {
+    Script s;
+    s.frames = 300;
+    s.record = false;
+    s.keys = {{KeySpace, 3, 4}, {KeyUp, 100, 200}, {KeyLeft, 150, 170}, {KeyF3, 180, 180}, {KeyF1, 220, 220},
+              {KeySpace, 240, 241}, {KeyControl, 250, 260}, {KeyF4, 270, 270}};
+    long news = -1;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 90) start_counting_news();
+        if (frame == 290) news = stop_counting_news();
+    };
+    GameRun run = run_script(s);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(news, 0);
+}
+
+// The text drawing starts from what every pass leaves behind: depth test on
+// with LESS and depth writes on; lighting, colour material, blending and the
+// stencil test off.
+TEST_F(PlayPhase, EveryPassLeavesTheStateTheTextStartsFrom) {
+    Script s;
+    s.frames = 12;
+    int checked = 0;
+    s.on_frame = [&](ScriptedDevice& device, int frame) {
+        if (frame != 10) return;
+        for (int detail : {DetailFull, DetailMedium, DetailLow, DetailFull}) {
+            SCOPED_TRACE(detail);
+            // Start each pass from the opposite of what it must leave. Only
+            // the full pass turns depth writes off, and so back on.
+            device.depth_test_state()->enable(false);
+            device.depth_test_state()->set_function(Tesk::CompareGreater);
+            if (detail == DetailFull) device.depth_test_state()->set_write(false);
+            DynamicsWorld::instance()->render(detail);
+            EXPECT_TRUE(device.depth_test_state()->is_enabled());
+            EXPECT_EQ(device.depth_test_state()->get_function(), Tesk::CompareLess);
+            EXPECT_TRUE(device.depth_test_state()->get_write());
+            EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+            EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+            EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+            EXPECT_FALSE(device.blend_state()->is_enabled());
+            EXPECT_FALSE(device.stencil_state()->is_enabled());
+            GLboolean colour[4];
+            glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+            EXPECT_TRUE(colour[0] && colour[1] && colour[2] && colour[3]);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            checked++;
+        }
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_EQ(checked, 4);
 }

@@ -3,11 +3,13 @@
 // snowman, shadows at full detail only, lit surfaces as bright as the light
 // makes them, and views that change with the camera.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
 #include "app/viewer/Screenshot.h"
 #include "sim/DynamicsWorld.h"
@@ -82,10 +84,10 @@ protected:
 TEST_F(Screenshots, Intro) {
     Script s;
     s.intro = IntroMode::Run;
-    s.frames = 121;
+    s.frames = 232;
     FrameImage shot;
     s.on_frame = [&](ScriptedDevice&, int frame) {
-        if (frame == 120) shot = grab("intro");
+        if (frame == 230) shot = grab("intro"); // the first greeting has settled in the middle
     };
     ASSERT_EQ(run_script(s).result, 0);
     EXPECT_GT(text_pixels(shot, IntroTextBand), 400) << "the greeting's letters";
@@ -141,6 +143,42 @@ TEST_F(Screenshots, DetailLevelsAndShadows) {
     const Box floor = {100, 250, 540, 370};
     EXPECT_GT(mean_level(medium, floor), 0.55 * mean_level(low, floor));
     EXPECT_GT(mean_difference(medium, low), 8) << "the low pass is unlit";
+}
+
+// Once everything has come to rest (the presents on the floor, the shelves or
+// each other), the props throw their shadows over the floor, and nothing of
+// the view is left undrawn.
+TEST_F(Screenshots, TheSettledScene) {
+    Script s;
+    s.frames = 202;
+    s.keys = {{KeyF3, 5, 5}, {KeyF3, 8, 8}, {KeyF3, 11, 11}};
+    FrameImage full, medium;
+    float fastest_present = 0;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame != 200) return; // 15 simulated seconds
+        DynamicsWorld* world = DynamicsWorld::instance();
+        for (int i = 0; i < 16; i++) {
+            const dReal* v = dBodyGetLinearVel(static_cast<Present*>(world->object(i))->body());
+            fastest_present = std::max(fastest_present, static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])));
+        }
+        world->render(DetailFull);
+        full = grab("settled-full");
+        world->render(DetailMedium);
+        medium = read_back_buffer(Width, Height);
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_LT(fastest_present, 0.5f) << "a present still moving";
+    size_t darker = 0, black = 0;
+    const size_t pixels = static_cast<size_t>(Width) * Height;
+    for (int y = 0; y < Height; y++)
+        for (int x = 0; x < Width; x++) {
+            const uint8_t* f = full.pixel(x, y);
+            const uint8_t* m = medium.pixel(x, y);
+            darker += (m[0] + m[1] + m[2]) - (f[0] + f[1] + f[2]) >= 60;
+            black += f[0] + f[1] + f[2] < 6;
+        }
+    EXPECT_GT(darker, pixels / 20) << "hardly any shadow " << darker;
+    EXPECT_LT(black, pixels / 100) << "parts of the view are not drawn";
 }
 
 TEST_F(Screenshots, EachCamera) {

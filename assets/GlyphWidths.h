@@ -1,6 +1,10 @@
-#include "data/font/GlyphWidths.h"
+#pragma once
 
-const int GlyphWidths[256] = {
+// Ink width in texture pixels of the glyph in each of the 256 cells of the
+// font image: the table the game's text advances by, and the one the data
+// generator draws the glyphs to, so the two cannot drift apart.
+
+inline constexpr int GlyphWidths[256] = {
     13, 9, 10, 21, 18, 24, 24, 7, 12, 13, 17, 21, 11, 20, 10, 16,
     21, 9, 23, 25, 22, 20, 22, 21, 19, 16, 13, 10, 18, 14, 15, 22,
     25, 17, 18, 19, 21, 21, 15, 20, 20, 24, 24, 17, 16, 19, 22, 19,

@@ -1,0 +1,28 @@
+// The game's keys as Windows virtual-key codes.
+
+#include "app/Keys.h"
+
+#include "tesk/Device.h"
+
+const int KeyCodes[GameKeyCount] = {
+    32,  // VK_SPACE
+    38,  // VK_UP
+    40,  // VK_DOWN
+    37,  // VK_LEFT
+    39,  // VK_RIGHT
+    101, // VK_NUMPAD5
+    17,  // VK_CONTROL: either Control key
+    112, // VK_F1
+    113, // VK_F2
+    114, // VK_F3
+    115, // VK_F4
+    116, // VK_F5
+    119, // VK_F8
+    120, // VK_F9
+    'A', // letters are their capitals
+    'D',
+    'S',
+    'W',
+};
+
+bool key_held(Tesk::Device& device, GameKey key) { return device.key_down(KeyCodes[key]); }
