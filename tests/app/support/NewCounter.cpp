@@ -84,6 +84,16 @@ void* operator new[](size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+// The nothrow forms too, so that every delete meets an allocation of its own
+// kind (a sanitizer would otherwise pair its own with these).
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    app_test::count_new(__builtin_return_address(0));
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    app_test::count_new(__builtin_return_address(0));
+    return std::malloc(size ? size : 1);
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
