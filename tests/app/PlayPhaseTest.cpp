@@ -181,11 +181,17 @@ TEST_F(PlayPhase, CameraKeysStepTheirSubModesOncePerPress) {
     };
     const Expect expected[] = {
         {5, CameraNear, 0, "find the presents and collect them all.."},
-        {10, CameraFar, 0, "far view"},   {15, CameraFar, 0, "far view"}, // held: one step only
-        {20, CameraFar, 1, "far view"},   {30, CameraFar, 2, "far view"},  {40, CameraFar, 3, "far view"},
-        {50, CameraFar, 0, "far view"},   // 4, wrapped by the next motion step
-        {60, CameraNear, 0, "near view"}, {70, CameraNear, 1, "near view"}, {80, CameraNear, 0, "near view"},
-        {90, CameraChase, 0, "chase view"}, {100, CameraChase, 0, "chase view"},
+        {10, CameraFar, 0, "far view"},
+        {15, CameraFar, 0, "far view"}, // held: one step only
+        {20, CameraFar, 1, "far view"},
+        {30, CameraFar, 2, "far view"},
+        {40, CameraFar, 3, "far view"},
+        {50, CameraFar, 0, "far view"}, // 4, wrapped by the next motion step
+        {60, CameraNear, 0, "near view"},
+        {70, CameraNear, 1, "near view"},
+        {80, CameraNear, 0, "near view"},
+        {90, CameraChase, 0, "chase view"},
+        {100, CameraChase, 0, "chase view"},
     };
     for (const Expect& e : expected) {
         const FrameRecord& r = run.at(e.frame);
@@ -250,8 +256,8 @@ TEST_F(PlayPhase, AFrameAllocatesNothingOnceRunning) {
     Script s;
     s.frames = 300;
     s.record = false;
-    s.keys = {{KeySpace, 3, 4}, {KeyUp, 100, 200}, {KeyLeft, 150, 170}, {KeyF3, 180, 180}, {KeyF1, 220, 220},
-              {KeySpace, 240, 241}, {KeyControl, 250, 260}, {KeyF4, 270, 270}};
+    s.keys = {{KeySpace, 3, 4},  {KeyUp, 100, 200},    {KeyLeft, 150, 170},    {KeyF3, 180, 180},
+              {KeyF1, 220, 220}, {KeySpace, 240, 241}, {KeyControl, 250, 260}, {KeyF4, 270, 270}};
     long news = -1;
     s.on_frame = [&](ScriptedDevice&, int frame) {
         if (frame == 90) start_counting_news();

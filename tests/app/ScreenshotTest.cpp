@@ -159,7 +159,8 @@ TEST_F(Screenshots, TheSettledScene) {
         DynamicsWorld* world = DynamicsWorld::instance();
         for (int i = 0; i < 16; i++) {
             const dReal* v = dBodyGetLinearVel(static_cast<Present*>(world->object(i))->body());
-            fastest_present = std::max(fastest_present, static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])));
+            fastest_present =
+                std::max(fastest_present, static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])));
         }
         world->render(DetailFull);
         full = grab("settled-full");

@@ -26,7 +26,8 @@ const char* const ExcludedLibraries[] = {"libode", "_dri", "LLVM", "libGL", "gal
 
 int note_library(dl_phdr_info* info, size_t, void*) {
     bool excluded = false;
-    for (const char* name : ExcludedLibraries) excluded = excluded || (info->dlpi_name && std::strstr(info->dlpi_name, name));
+    for (const char* name : ExcludedLibraries)
+        excluded = excluded || (info->dlpi_name && std::strstr(info->dlpi_name, name));
     if (!excluded) return 0;
     for (int i = 0; i < info->dlpi_phnum && s_rangeCount < MaxRanges; i++) {
         const ElfW(Phdr)& h = info->dlpi_phdr[i];
