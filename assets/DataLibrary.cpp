@@ -61,6 +61,11 @@ mirel::Image* DataLibrary::getImage(const char* path, bool cache) {
     auto image = std::make_unique<mirel::PNG>();
     image->open(source);
     image->load(mirel::A8B8G8R8::Code);
+    // The pixels are all in; the member source would otherwise keep data.zip
+    // open as long as the image lives, which is past the library's end. The
+    // Windows build opens the archive without sharing, so it could not be
+    // opened again meanwhile.
+    image->close();
     if (cache) m_cache.push_back({hash, image.get()});
     return image.release();
 }

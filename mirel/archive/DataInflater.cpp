@@ -30,11 +30,13 @@ constexpr int LiteralSymbols = 288;
 constexpr int DistanceSymbols = 32;
 constexpr int CodeLengthSymbols = 19;
 constexpr int MaxMatchLength = 258;
-// Room the fast loop wants in the output: one whole match plus the 8-byte
-// overshoot of its word copies.
-constexpr int FastOutputMargin = MaxMatchLength + 16;
+// Room the fast loop wants in the output: one whole match plus the overshoot
+// of its word copies.
+constexpr int CopyOvershoot = 24; // bytes past a match that its word copies may write
+constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
 constexpr int FastInputMargin = 16;
-constexpr size_t RingSlack = 8; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
+constexpr int HeaderRefill = 64;  // bytes asked of the source for the header after a stored block
+constexpr size_t RingSlack = 24; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -79,16 +81,30 @@ inline uint64_t load64(const uint8_t* p) {
     return v;
 }
 
+inline void copyWord(uint8_t* to, const uint8_t* from) {
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    std::memcpy(to, &word, 8);
+}
+
 // Copies a match that lies wholly in this call's output, in whole 8-byte
-// words that may run up to 15 bytes past its end (the fast loop keeps that
-// room). A word read from less than 8 bytes back holds distance good bytes
-// and garbage behind them; stepping by the distance overwrites the garbage
-// with the next word, which repeats the pattern as a byte-wise copy would.
+// words that may run up to 23 bytes past its end (the fast loop keeps that
+// room). Three words go unconditionally, so most matches take no loop
+// branch at all. A word read from less than 8 bytes back holds distance good
+// bytes and garbage behind them; stepping by the distance overwrites the
+// garbage with the next word, which repeats the pattern as a byte-wise copy
+// would.
 inline void copyWithin(uint8_t* out, int distance, int length) {
     const uint8_t* from = out - distance;
     uint8_t* const stop = out + length;
     uint64_t word;
     if (distance >= 8) {
+        copyWord(out, from);
+        copyWord(out + 8, from + 8);
+        copyWord(out + 16, from + 16);
+        if (length <= 24) return;
+        out += 24;
+        from += 24;
         do {
             std::memcpy(&word, from, 8);
             std::memcpy(out, &word, 8);
@@ -97,12 +113,24 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
         } while (out < stop);
         return;
     }
-    if (distance == 1) {
-        word = 0x0101010101010101ull * out[-1];
-        do {
-            std::memcpy(out, &word, 8);
-            out += 8;
-        } while (out < stop);
+    if (distance == 1 || distance == 2 || distance == 4) {
+        // A period that divides 8 repeats whole in every word: one word of
+        // the pattern, stored again and again.
+        if (distance == 1) {
+            word = 0x0101010101010101ull * from[0];
+        } else if (distance == 2) {
+            uint16_t pair;
+            std::memcpy(&pair, from, 2);
+            word = 0x0001000100010001ull * pair;
+        } else {
+            uint32_t quad;
+            std::memcpy(&quad, from, 4);
+            word = 0x0000000100000001ull * quad;
+        }
+        std::memcpy(out, &word, 8);
+        std::memcpy(out + 8, &word, 8);
+        std::memcpy(out + 16, &word, 8);
+        for (out += 24; out < stop; out += 8) std::memcpy(out, &word, 8);
         return;
     }
     do {
@@ -114,10 +142,16 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
 }
 
 // Copies a match from the ring (another buffer) in 8-byte words; reads and
-// writes may run up to 7 bytes past its end, which the ring's slack and the
+// writes may run up to 23 bytes past its end, which the ring's slack and the
 // fast loop's output room allow.
 inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
     uint8_t* const stop = out + length;
+    copyWord(out, from);
+    copyWord(out + 8, from + 8);
+    copyWord(out + 16, from + 16);
+    if (length <= 24) return;
+    out += 24;
+    from += 24;
     do {
         uint64_t word;
         std::memcpy(&word, from, 8);
@@ -358,7 +392,12 @@ int DataInflater::read(void* buffer, int count) {
 
 bool DataInflater::fillInput() {
     if (m_sourceEnded) return false;
-    int got = m_source->read(m_input, InputBlockSize);
+    // After a stored block read straight from the source, the next read is
+    // for a block header: a small one, so that a following stored block is
+    // not copied into the input block and out again.
+    int want = m_smallRefill ? HeaderRefill : InputBlockSize;
+    m_smallRefill = false;
+    int got = m_source->read(m_input, want);
     if (got <= 0) {
         m_sourceEnded = true;
         return false;
@@ -705,6 +744,11 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
 
         if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
             throw DataInflationError();
+        if (distance <= out - start && end - out >= length + CopyOvershoot) {
+            copyWithin(out, distance, length);
+            out += length;
+            continue;
+        }
         m_remaining = length;
         m_distance = distance;
         m_state = BackReference;
@@ -761,6 +805,7 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
     m_inputPosition += take;
     out += take;
     n -= take;
+    if (n > 0) m_smallRefill = true;
     while (n > 0) {
         int got = m_sourceEnded ? -1 : m_source->read(out, n);
         if (got <= 0) {

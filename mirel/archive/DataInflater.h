@@ -108,6 +108,7 @@ private:
     // a stream that ends within one read never needs it.
     std::unique_ptr<uint8_t[]> m_window;
     bool m_sourceEnded = false;
+    bool m_smallRefill = false; // the next input read follows a stored block
 
     // Bit input: bits are taken from the least significant end; only the low
     // m_bitCount bits of m_bits are set.

@@ -16,6 +16,8 @@ FRIMBLE_PACKAGES=(
     xserver-xorg-core xserver-xorg-video-dummy
     zip unzip gzip zopfli openmpt123
     dpkg-dev file lintian desktop-file-utils appstream man-db
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+    wine wine64
 )
 
 frimble_as_root() {
@@ -67,6 +69,38 @@ frimble_build_sanitized() {
             break
         fi
     done
+}
+
+# The Windows program and its tests in build-win32/, cross-built with the
+# libraries scripts/win32-deps keeps in its cache, and data.zip from build/.
+FRIMBLE_BUILD_WIN32="$FRIMBLE_ROOT/build-win32"
+
+frimble_build_win32() {
+    local prefix
+    prefix=$("$FRIMBLE_ROOT/scripts/win32-deps")
+    cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD_WIN32" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$FRIMBLE_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DFRIMBLE_WIN32_PREFIX="$prefix" -DFRIMBLE_HOST_DATA_ZIP="$FRIMBLE_BUILD/data.zip" >/dev/null
+    cmake --build "$FRIMBLE_BUILD_WIN32" --parallel "$(nproc)"
+}
+
+# A fresh Wine prefix for this run, set up once and kept warm by a
+# persistent server; frimble_stop_wine ends the server and removes it.
+frimble_start_wine() {
+    FRIMBLE_WINEPREFIX=$(mktemp -d /tmp/frimble-wine.XXXXXX)
+    export WINEPREFIX="$FRIMBLE_WINEPREFIX"
+    /usr/lib/wine/wineserver -p >/dev/null 2>&1 &
+    "$FRIMBLE_ROOT/scripts/lib/wine-run" --init
+}
+
+# Only the prefix this run made is touched: a player's own WINEPREFIX stays.
+frimble_stop_wine() {
+    [ -n "${FRIMBLE_WINEPREFIX:-}" ] || return 0
+    WINEPREFIX="$FRIMBLE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX="$FRIMBLE_WINEPREFIX" /usr/lib/wine/wineserver -w 2>/dev/null || true
+    rm -rf "$FRIMBLE_WINEPREFIX"
+    FRIMBLE_WINEPREFIX=
+    unset WINEPREFIX
 }
 
 # Starts Xvfb on a free display number and exports DISPLAY; frimble_stop_xvfb ends it.
