@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long s_news = 0;    // operator new calls so far from everything but ODE
+long s_news = 0;    // operator new calls so far from everything but ODE, the driver included
 long s_odeNews = 0; // from ODE (its hash space collides into fresh vectors)
 
 constexpr int WarmUpFrames = 120; // the presents fall and settle meanwhile

@@ -1,4 +1,5 @@
-// The HUD's layout frame by frame: the timer, the status line and its remarks, the banner, help; and the font's advance.
+// The HUD's layout frame by frame: the timer, the status line and its remarks, the banner, help; and the font's
+// advance.
 
 #include <cstdlib>
 #include <cstring>

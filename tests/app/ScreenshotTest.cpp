@@ -11,9 +11,12 @@
 #include <gtest/gtest.h>
 #include <ode/ode.h>
 
+#include "app/Font.h"
+#include "app/GameScene.h"
 #include "app/viewer/Screenshot.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
+#include "tesk/Device.h"
 #include "support/GameSession.h"
 
 using namespace app_test;
@@ -159,7 +162,8 @@ TEST_F(Screenshots, TheSettledScene) {
         DynamicsWorld* world = DynamicsWorld::instance();
         for (int i = 0; i < 16; i++) {
             const dReal* v = dBodyGetLinearVel(static_cast<Present*>(world->object(i))->body());
-            fastest_present = std::max(fastest_present, static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])));
+            fastest_present =
+                std::max(fastest_present, static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])));
         }
         world->render(DetailFull);
         full = grab("settled-full");
@@ -227,4 +231,32 @@ TEST_F(Screenshots, WinnerBanner) {
     EXPECT_GT(text_pixels(winner, Banner), text_pixels(before, Banner) + 1500);
     EXPECT_GT(text_pixels(winner, {400, 400, 600, 420}), 100) << "\"F5 to restart\"";
     EXPECT_GT(text_pixels(winner, {10, 340, 120, 362}), 60) << "\"wins: 1\"";
+}
+
+// Characters without a cell (below 32, or above 127 as signed 8-bit codes) are
+// skipped: the string draws as if they were not there.
+TEST_F(Screenshots, CharactersWithoutACellAreSkipped) {
+    Script s;
+    s.frames = 8;
+    Font* font = nullptr;
+    FrameImage plain, with_others;
+    s.after_setup = [&](GameScene& scene) { font = &scene.font; };
+    s.on_frame = [&](ScriptedDevice& device, int frame) {
+        if (frame != 5) return;
+        const char* texts[2] = {"AB~", "A\x01\x1f\xe9\x80"
+                                       "B~\xff"};
+        FrameImage* shots[2] = {&plain, &with_others};
+        for (int i = 0; i < 2; i++) {
+            device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+            begin_text(*font);
+            font->scale = 2.0f;
+            draw_text(*font, texts[i], 100, 100);
+            end_text(*font);
+            *shots[i] = read_back_buffer(Width, Height);
+        }
+        font->scale = 1.0f;
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_GT(text_pixels(plain, {80, 90, 400, 180}), 500);
+    EXPECT_EQ(plain.rgb, with_others.rgb);
 }

@@ -26,7 +26,8 @@ const char* const ExcludedLibraries[] = {"libode", "_dri", "LLVM", "libGL", "gal
 
 int note_library(dl_phdr_info* info, size_t, void*) {
     bool excluded = false;
-    for (const char* name : ExcludedLibraries) excluded = excluded || (info->dlpi_name && std::strstr(info->dlpi_name, name));
+    for (const char* name : ExcludedLibraries)
+        excluded = excluded || (info->dlpi_name && std::strstr(info->dlpi_name, name));
     if (!excluded) return 0;
     for (int i = 0; i < info->dlpi_phnum && s_rangeCount < MaxRanges; i++) {
         const ElfW(Phdr)& h = info->dlpi_phdr[i];
@@ -83,6 +84,16 @@ void* operator new[](size_t size) {
     app_test::count_new(__builtin_return_address(0));
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
+}
+// The nothrow forms too, so that every delete meets an allocation of its own
+// kind (a sanitizer would otherwise pair its own with these).
+void* operator new(size_t size, const std::nothrow_t&) noexcept {
+    app_test::count_new(__builtin_return_address(0));
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    app_test::count_new(__builtin_return_address(0));
+    return std::malloc(size ? size : 1);
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, size_t) noexcept { std::free(p); }
