@@ -601,9 +601,10 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
         if (entry & KindLiteral) {
             // Runs of literals: a literal code found in the root is at most
-            // 11 bits, so three fit in the bits held. A run that ends sooner
-            // leaves at least 34 bits, which may not cover a whole reference:
-            // the buffer is refilled behind the code already looked up.
+            // 11 bits, so four fit in the 56 bits held, and the lookup after
+            // the fourth still sees 12. A run that ends sooner may leave too
+            // few for a whole reference: the buffer is refilled behind the
+            // code already looked up.
             bits >>= entry & 0xFF;
             count -= entry & 0xFF;
             *out++ = static_cast<uint8_t>(entry >> 16);
@@ -617,9 +618,15 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
                     bits >>= entry & 0xFF;
                     count -= entry & 0xFF;
                     *out++ = static_cast<uint8_t>(entry >> 16);
-                    refill();
                     entry = literals[bits & literalMask];
-                    continue;
+                    if (entry & KindLiteral) {
+                        bits >>= entry & 0xFF;
+                        count -= entry & 0xFF;
+                        *out++ = static_cast<uint8_t>(entry >> 16);
+                        refill();
+                        entry = literals[bits & literalMask];
+                        continue;
+                    }
                 }
             }
             refill();

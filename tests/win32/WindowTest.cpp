@@ -195,6 +195,47 @@ TEST_F(WindowTest, MessageHookThatHandlesStopsTheWindowsOwnHandling) {
     state.set_message_hook(nullptr, nullptr);
 }
 
+TEST_F(WindowTest, ActivationIsRecordedAndHidesTheCursorOnlyInFullScreen) {
+    Tesk::Win32Window& state = WGLPlatform::of(*device).window();
+    static int reported = -1;
+    state.set_activation_hook([](Tesk::Win32Window*, void*, int active) { reported = active; }, nullptr);
+    SendMessageA(window, WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(state.active());
+    EXPECT_EQ(reported, 1);
+    const LPARAM client_hit = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    EXPECT_EQ(SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), client_hit), FALSE)
+        << "a window keeps the cursor";
+    state.set_fullscreen(true);
+    EXPECT_EQ(SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), client_hit), TRUE);
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(state.active());
+    EXPECT_EQ(reported, 0);
+    EXPECT_EQ(SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), client_hit), FALSE);
+    // Once closed, the hook hears 1 whatever the activation.
+    key(WM_KEYDOWN, VK_ESCAPE);
+    SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_EQ(reported, 1);
+    state.set_activation_hook(nullptr, nullptr);
+    state.set_fullscreen(false);
+}
+
+TEST_F(WindowTest, CloseBoxDestroysTheWindowAndEndsTheGame) {
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_FALSE(device->running());
+}
+
+TEST_F(WindowTest, WaitMessageHandlesOneMessageAndStopsAtQuit) {
+    Tesk::Win32Window& state = WGLPlatform::of(*device).window();
+    PostMessageA(window, WM_KEYDOWN, VK_F9, 0);
+    state.wait_message();
+    EXPECT_TRUE(device->key_down(VK_F9));
+    EXPECT_TRUE(device->running());
+    PostQuitMessage(0);
+    state.wait_message();
+    EXPECT_FALSE(device->running());
+}
+
 TEST_F(WindowTest, DeviceTakesItsWindowAlong) {
     EXPECT_TRUE(IsWindow(window));
     device->close();
