@@ -103,7 +103,7 @@ TEST_F(Screenshots, Intro) {
 TEST_F(Screenshots, DetailLevelsAndShadows) {
     Script s;
     s.frames = 121;
-    FrameImage full, medium, low;
+    FrameImage full, medium, low, other;
     s.on_frame = [&](ScriptedDevice&, int frame) {
         if (frame != 120) return;
         full = grab("play-full");
@@ -112,6 +112,8 @@ TEST_F(Screenshots, DetailLevelsAndShadows) {
         medium = grab("scene-medium");
         world->render(DetailLow);
         low = grab("scene-low");
+        world->render(7); // no such detail level: the low pass
+        other = read_back_buffer(Width, Height);
         world->render(DetailFull);
         grab("scene-full");
     };
@@ -146,6 +148,7 @@ TEST_F(Screenshots, DetailLevelsAndShadows) {
     const Box floor = {100, 250, 540, 370};
     EXPECT_GT(mean_level(medium, floor), 0.55 * mean_level(low, floor));
     EXPECT_GT(mean_difference(medium, low), 8) << "the low pass is unlit";
+    EXPECT_EQ(other.rgb, low.rgb);
 }
 
 // Once everything has come to rest (the presents on the floor, the shelves or
