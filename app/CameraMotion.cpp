@@ -1,3 +1,5 @@
+// The camera keys' mode changes and the easing step of the near, far and chase cameras.
+
 #include "app/CameraMotion.h"
 
 namespace {

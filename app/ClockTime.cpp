@@ -1,3 +1,5 @@
+// Differences of clock readings, in seconds or as whole seconds and microseconds.
+
 #include "app/ClockTime.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The process-wide failure message sink and the read-back of what it holds.
+
 #include "app/ErrorText.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Where a failed run leaves its message for the entry to print.
+
 #include <string>
 
 #include "mirel/core/MemoryDataSink.h"

@@ -1,3 +1,5 @@
+// Glyph cells, text widths and the textured quads of the bitmap font.
+
 #include "app/Font.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// The frame pacer's sleep until the next frame slot.
+
 #include "app/FramePacer.h"
 
 #include "app/Platform.h"

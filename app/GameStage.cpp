@@ -1,3 +1,5 @@
+// The game stage: the camera step and the scene passes over the world's objects.
+
 #include "app/GameStage.h"
 
 #include "app/CameraMotion.h"

@@ -1,3 +1,5 @@
+// The HUD's remarks, its timed status messages, its layout and its drawing.
+
 #include "app/Hud.h"
 
 #include <cmath>

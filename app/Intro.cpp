@@ -1,3 +1,5 @@
+// The intro's sliding greetings, its rocking snowman and its frame loop.
+
 #include "app/Intro.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Tracks the game keys from frame to frame to see where a press begins.
+
 #include "app/KeyPresses.h"
 
 #include "tesk/Device.h"

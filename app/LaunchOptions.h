@@ -1,5 +1,7 @@
 #pragma once
 
+// The detail levels and the display and sound choices a run starts from.
+
 #include <cstdint>
 
 #include "sound/SoundDriver.h"

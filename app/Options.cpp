@@ -1,3 +1,5 @@
+// The usage text and the command-line parser that fills the launch options.
+
 #include "app/Options.h"
 
 #include <cctype>

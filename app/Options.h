@@ -1,5 +1,7 @@
 #pragma once
 
+// Reading the launch options from the Linux command line.
+
 #include "app/LaunchOptions.h"
 
 // Fills the options from the command line (defaults first). Complaints go to

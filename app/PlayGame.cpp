@@ -1,3 +1,5 @@
+// The play frame: the keys, three world steps, the drawing pass, the win test and the HUD.
+
 #include "app/PlayGame.h"
 
 #include "app/CameraMotion.h"

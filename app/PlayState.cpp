@@ -1,3 +1,5 @@
+// Pause, resume, win and restart on the play state, with the tilt messages.
+
 #include "app/PlayState.h"
 
 namespace {

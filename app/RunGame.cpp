@@ -1,3 +1,5 @@
+// Opens the device, runs set-up, intro and play in turn and tears the run down.
+
 #include "app/RunGame.h"
 
 #include "app/ErrorText.h"

@@ -1,3 +1,5 @@
+// The projection, view and light set-up and the low, medium and full drawing passes.
+
 #include "app/ScenePasses.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Builds the scene from data.zip: the sound, the world and its objects, the font and the intro.
+
 #include "app/GameScene.h"
 
 #include "app/GameStage.h"

@@ -1,3 +1,5 @@
+// The canvas painters: blends, filled shapes by signed distance, lines, shading and value noise.
+
 #include "data/Canvas.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A float RGB canvas with signed-distance painters and seeded noise for the generated textures.
+
 #include <cstdint>
 #include <functional>
 #include <vector>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The toy car's measures, outlines and atlas layout, and its mesh and texture builders.
+
 #include <vector>
 
 #include "assets/SceneShapes.h"

@@ -1,3 +1,5 @@
+// The car's chassis and wheel meshes, lathed and extruded from their outlines.
+
 #include <cmath>
 
 #include "data/Car.h"

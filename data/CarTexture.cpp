@@ -1,3 +1,5 @@
+// Paints the car's atlas: body and cabin sides, their strips, the wheel and the trim.
+
 #include <cmath>
 
 #include "data/Canvas.h"

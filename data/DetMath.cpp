@@ -1,3 +1,5 @@
+// Sine from its series after range reduction, and cosine from it: the same bits on every machine.
+
 #include "data/DetMath.h"
 
 namespace datagen {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The one exception the data generator stops on.
+
 #include <stdexcept>
 
 namespace datagen {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The desktop icon's sizes, its painter and the writer that puts it beside the archive.
+
 #include <string>
 
 #include "data/RgbaImage.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The toy keyboard's measures and atlas layout, and its mesh and texture builders.
+
 #include "assets/SceneShapes.h"
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"

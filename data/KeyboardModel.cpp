@@ -1,3 +1,5 @@
+// The keyboard mesh: its case, the white and black keys, the speaker and the buttons.
+
 #include "data/Keyboard.h"
 
 namespace datagen {

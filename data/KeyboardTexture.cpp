@@ -1,3 +1,5 @@
+// Paints the keyboard's atlas: plastic case, keys, speaker grille and buttons.
+
 #include <cmath>
 
 #include "data/Canvas.h"

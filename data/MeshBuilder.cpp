@@ -1,3 +1,5 @@
+// The mesh builder's vertex welding, smoothing groups, flips and closedness check.
+
 #include "data/MeshBuilder.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Vectors, frames and the triangle mesh the generator's models are built in.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Gridded boxes, lathed profiles and spheres, and the atlas lookups they map through.
+
 #include "data/MeshShapes.h"
 
 #include <cmath>

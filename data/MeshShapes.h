@@ -1,5 +1,7 @@
 #pragma once
 
+// The primitive shapes the models are assembled from, with their texture mapping.
+
 #include <functional>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Lays a built mesh out as MS3D version 4 bytes.
+
 #include "data/Ms3dWriter.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Writes a built mesh as an MS3D model file in memory.
+
 #include <cstdint>
 #include <string>
 #include <vector>

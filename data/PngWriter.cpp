@@ -1,3 +1,5 @@
+// PNG encoding into memory through libpng, its errors turned into exceptions.
+
 #include "data/PngWriter.h"
 
 #include <png.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Writes generated images as PNG files in memory.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The present's cube mesh and its wrapping-paper texture.
+
 #include "data/MeshBuilder.h"
 #include "data/RgbaImage.h"
 

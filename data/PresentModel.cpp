@@ -1,3 +1,5 @@
+// The present's cube, every face divided for vertex lighting and showing the whole texture.
+
 #include "data/MeshShapes.h"
 #include "data/Present.h"
 

@@ -1,3 +1,5 @@
+// Paints the wrapping paper: gold stars and dots under a satin ribbon cross.
+
 #include <cmath>
 
 #include "data/Canvas.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The ramps' and shelves' boards and atlas layout, and their mesh and texture builders.
+
 #include "assets/SceneShapes.h"
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"

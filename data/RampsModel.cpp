@@ -1,3 +1,5 @@
+// The ramp and shelf boards as boxes, their faces tiled in texture cells.
+
 #include <cmath>
 
 #include "data/DetMath.h"

@@ -1,3 +1,5 @@
+// Paints the ramps' atlas: wood grain, painted boards, chevrons, shelves and edges.
+
 #include <cmath>
 #include <functional>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The plain RGBA image the texture painters hand to the PNG writer.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The living room's measures, wall features and atlas layout, and its mesh and texture builders.
+
 #include "assets/SceneShapes.h"
 #include "data/MeshBuilder.h"
 #include "data/MeshShapes.h"

@@ -1,3 +1,5 @@
+// The room mesh: floor, ceiling and four walls of tiled cells with their features.
+
 #include "data/Room.h"
 
 namespace datagen {

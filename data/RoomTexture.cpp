@@ -1,3 +1,5 @@
+// Paints the room's atlas: floorboards, wallpaper, ceiling, frieze, window and pictures.
+
 #include <cmath>
 
 #include "data/Canvas.h"

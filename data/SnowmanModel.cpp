@@ -1,3 +1,5 @@
+// The snowman mesh: snow spheres, coal, carrot nose, scarf and top hat.
+
 #include "data/DetMath.h"
 #include "data/Snowman.h"
 

@@ -1,3 +1,5 @@
+// Paints the snowman's atlas: packed snow, coal, carrot and scarf.
+
 #include <cmath>
 
 #include "data/Canvas.h"

@@ -1,3 +1,5 @@
+// Copies a repeating tile into its atlas area, gutter included.
+
 #include "data/TileAtlas.h"
 
 #include <algorithm>

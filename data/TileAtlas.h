@@ -1,5 +1,7 @@
 #pragma once
 
+// Atlas areas that hold a repeating tile inside a gutter of its own pattern.
+
 #include "data/Canvas.h"
 #include "data/MeshShapes.h"
 

@@ -1,3 +1,5 @@
+// Builds the archive bytes through libzip with fixed times and attributes.
+
 #include "data/ZipWriter.h"
 
 #include <zip.h>

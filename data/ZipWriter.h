@@ -1,5 +1,7 @@
 #pragma once
 
+// Writes the generated members as one reproducible ZIP archive.
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// Reads the back buffer into a top-down RGB frame and writes it out as a PNG.
+
 #include "app/viewer/Screenshot.h"
 
 #include <GL/gl.h>

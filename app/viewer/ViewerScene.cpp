@@ -1,3 +1,5 @@
+// The viewer's camera and light orbits, its tiled floor and its drawing passes.
+
 #include "app/viewer/ViewerScene.h"
 
 #include <GL/gl.h>

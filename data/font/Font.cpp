@@ -1,3 +1,5 @@
+// Renders the font texture's glyphs through FreeType and fits each to its cell width.
+
 #include "data/font/Font.h"
 
 #include <ft2build.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The game's bitmap font texture, generated from a system font.
+
 #include "data/RgbaImage.h"
 
 // "texture/font.png": 512 x 512, 16 x 16 cells of 32 pixels, white with the

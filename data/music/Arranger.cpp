@@ -1,3 +1,5 @@
+// Parses the scores and arranges them into XM patterns for the whole band.
+
 #include "data/music/Arranger.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Scores of melody and chords, and the arranger that turns them into XM patterns.
+
 #include <string>
 #include <vector>
 

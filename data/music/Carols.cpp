@@ -1,3 +1,5 @@
+// The melodies and chord charts of the carols both tunes play.
+
 #include "data/music/Carols.h"
 
 namespace tune::carols {

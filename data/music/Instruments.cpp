@@ -1,3 +1,5 @@
+// Synthesises the sample of every instrument and sets its envelopes and loops.
+
 #include "data/music/Instruments.h"
 
 #include "data/music/Synth.h"

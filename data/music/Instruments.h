@@ -1,5 +1,7 @@
 #pragma once
 
+// The instrument numbers the patterns use and the set that renders them.
+
 #include <vector>
 
 #include "data/music/XmModule.h"

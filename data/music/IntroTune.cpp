@@ -1,3 +1,5 @@
+// The intro tune's song: a waltz it never plays, then Jingle Bells from order 10.
+
 #include "data/music/Arranger.h"
 #include "data/music/Carols.h"
 #include "data/music/Instruments.h"

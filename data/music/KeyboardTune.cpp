@@ -1,3 +1,5 @@
+// The keyboard's demo medley, its phrases starting where the keyboard restarts it.
+
 #include "data/music/Arranger.h"
 #include "data/music/Carols.h"
 #include "data/music/Instruments.h"

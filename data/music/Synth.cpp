@@ -1,3 +1,5 @@
+// The sine table, decays, fades and 16-bit conversion for the instrument samples.
+
 #include "data/music/Synth.h"
 
 #include <cmath>

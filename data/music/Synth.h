@@ -1,5 +1,7 @@
 #pragma once
 
+// Waveform helpers that give the same samples on every IEEE machine.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The two generated tunes and the orders the game starts them at.
+
 #include <cstdint>
 #include <vector>
 

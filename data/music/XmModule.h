@@ -1,5 +1,7 @@
 #pragma once
 
+// An XM module in memory: patterns, instruments, samples and envelopes.
+
 #include <cstdint>
 #include <string>
 #include <vector>

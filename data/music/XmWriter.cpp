@@ -1,3 +1,5 @@
+// Checks a module and lays out its header, patterns and instruments as XM bytes.
+
 #include "data/music/XmWriter.h"
 
 #include <cstdio>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Writes an in-memory module as an XM file.
+
 #include <cstdint>
 #include <vector>
 
