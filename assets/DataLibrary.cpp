@@ -1,3 +1,5 @@
+// Opening data.zip, finding members by path, handing out their sources and caching decoded images.
+
 #include "assets/DataLibrary.h"
 
 #include <climits>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The game's access to data.zip: its members as sources and its textures as cached images.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Loading a mesh from MS3D, its face planes, scaling and drawing.
+
 #include "mesh/Mesh.h"
 
 #include <GL/gl.h>

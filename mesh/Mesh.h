@@ -1,5 +1,7 @@
 #pragma once
 
+// The triangle mesh the scene draws and casts stencil shadows from, with its edge adjacency.
+
 #include <cstdint>
 
 namespace mirel {

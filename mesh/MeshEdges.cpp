@@ -1,3 +1,5 @@
+// Builds the mesh's edge table: each edge paired with the two triangles that share it.
+
 #include <algorithm>
 #include <cstdint>
 #include <memory>

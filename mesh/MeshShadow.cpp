@@ -1,3 +1,5 @@
+// Classifies the triangles against the light and draws the capped shadow volume.
+
 #include <GL/gl.h>
 
 #include "mesh/Mesh.h"

@@ -1,3 +1,5 @@
+// Reads an MS3D file's vertices, triangles, groups and materials into memory.
+
 #include "mesh/Ms3d.h"
 
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The records of an MS3D model file and the reader that fills them.
+
 #include <cstdint>
 
 namespace mirel {

@@ -1,3 +1,5 @@
+// The car's chassis, wheels and hinge-2 joints, its driving controls and its drawing.
+
 #include "sim/Car.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// The toy keyboard's box, its demo tune restarted on touch and its hop on every beat.
+
 #include "sim/CasioKeyboard.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// The world's life, its object list, the near callback, the step and the object passes.
+
 #include "sim/DynamicsWorld.h"
 
 #include "mirel/core/Allocate.h"

@@ -1,3 +1,5 @@
+// Makes a free box body of a given total mass with its geom in the space.
+
 #include "sim/FreeBox.h"
 
 #include "sim/DynamicsObject.h"

@@ -1,3 +1,5 @@
+// The room's six collision planes facing inwards and its mesh.
+
 #include "sim/FrimbleRoom.h"
 
 namespace {

@@ -1,3 +1,5 @@
+// The snowman's two static collision spheres, its mesh and its touch.
+
 #include "sim/Frosty.h"
 
 #include "assets/SceneShapes.h"

@@ -1,3 +1,5 @@
+// Reads positions and orientations back from ODE bodies and converts quaternions and rotations.
+
 #include "sim/OdeBridge.h"
 
 void read_position(dBodyID body, float out[3]) {

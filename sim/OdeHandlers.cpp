@@ -1,3 +1,5 @@
+// Silences ODE's messages and prints its errors and debug aborts before it ends the process.
+
 #include "sim/OdeHandlers.h"
 
 #include <cstdarg>

@@ -1,3 +1,5 @@
+// The presents' counters, their dropped boxes, and the touch that collects and greys one.
+
 #include "sim/Present.h"
 
 #include "sim/FreeBox.h"

@@ -1,3 +1,5 @@
+// The ramps' four static boxes, their mesh and their outlines.
+
 #include "sim/Ramps.h"
 
 #include <GL/gl.h>

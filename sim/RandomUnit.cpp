@@ -1,3 +1,5 @@
+// The unseeded random fraction behind the placements and remarks.
+
 #include "sim/RandomUnit.h"
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Adds the presents, the ramps, the snowman and the keyboard to the world and installs the car.
+
 #include "sim/SceneCast.h"
 
 #include "assets/SceneShapes.h"

@@ -1,3 +1,5 @@
+// Loads a scene object's mesh and texture and draws and shadows it at a body's pose.
+
 #include "sim/SceneModel.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Drops SDL's and ALSA's log messages and mutes standard error while a driver starts.
+
 #include "sound/LibraryChatter.h"
 
 #include <SDL.h>

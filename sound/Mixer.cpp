@@ -1,3 +1,5 @@
+// The mixer's voices: starting, stopping and mixing PCM channels with the module sources.
+
 #include "sound/Mixer.h"
 
 #include <SDL.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Mixes the sound effects' PCM voices and the music modules into 16-bit stereo blocks.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Loads a module into libopenmpt and renders it into the mixer's blocks.
+
 #include "sound/OpenmptModule.h"
 
 #include <libopenmpt/libopenmpt.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A looping music module played through libopenmpt.
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>

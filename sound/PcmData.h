@@ -1,5 +1,7 @@
 #pragma once
 
+// A view of the 16-bit mono samples of a WAV image.
+
 #include <cstdint>
 
 // A view of 16-bit signed little-endian mono samples. The bytes are read one

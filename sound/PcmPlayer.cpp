@@ -1,3 +1,5 @@
+// Starts, stops and polls one WAV image's channel on the mixer.
+
 #include "sound/PcmPlayer.h"
 
 #include <utility>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Plays one WAV image on a mixer channel, for samples and streams alike.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Opens SDL's audio device on a driver and feeds it from the mixer's callback.
+
 #include "sound/SdlAudioOutput.h"
 
 #include <SDL.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The SDL audio device the mixer plays through.
+
 #include <cstdint>
 
 class Mixer;

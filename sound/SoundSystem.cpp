@@ -1,3 +1,5 @@
+// Starts the output on a driver and loads modules, samples and streams from data sources.
+
 #include "sound/SoundSystem.h"
 
 #include <SDL.h>

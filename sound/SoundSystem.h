@@ -1,5 +1,7 @@
 #pragma once
 
+// The process-wide sound system and the sound objects it makes.
+
 #include "sound/SoundDriver.h"
 
 namespace mirel {

@@ -1,3 +1,5 @@
+// Walks a RIFF WAVE image's chunks to its 16-bit mono PCM samples.
+
 #include "sound/WavData.h"
 
 #include <cstring>

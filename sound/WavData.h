@@ -1,5 +1,7 @@
 #pragma once
 
+// Finding the PCM samples of a WAV image in memory.
+
 #include <cstddef>
 #include <cstdint>
 

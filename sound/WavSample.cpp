@@ -1,3 +1,5 @@
+// The WAV sound effect's construction and its flags.
+
 #include "sound/WavSample.h"
 
 #include <utility>

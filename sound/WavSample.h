@@ -1,5 +1,7 @@
 #pragma once
 
+// A sound effect played from a WAV image.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// The WAV stream's construction and its flags.
+
 #include "sound/WavStream.h"
 
 #include <utility>

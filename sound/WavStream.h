@@ -1,5 +1,7 @@
 #pragma once
 
+// A sound stream played from a WAV image held in memory.
+
 #include <cstdint>
 #include <vector>
 

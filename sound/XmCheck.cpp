@@ -1,3 +1,5 @@
+// Walks an XM module's header, patterns and instruments to see that none runs past its end.
+
 #include "sound/XmCheck.h"
 
 #include <cstring>

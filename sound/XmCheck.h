@@ -1,5 +1,7 @@
 #pragma once
 
+// Checking that an XM module in memory is not cut short.
+
 #include <cstddef>
 #include <cstdint>
 
