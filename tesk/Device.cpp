@@ -1,3 +1,5 @@
+// What every device shares: the pointer read-out and the window title.
+
 #include "tesk/Device.h"
 
 #include <cstring>

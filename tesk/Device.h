@@ -1,5 +1,7 @@
 #pragma once
 
+// The engine's device interfaces: the base device, the 3D device and the frame-buffer device.
+
 #include "tesk/Status.h"
 #include "tesk/Types.h"
 #include "tesk/VertexBuffer.h"

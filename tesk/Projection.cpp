@@ -1,3 +1,5 @@
+// Orthographic, frustum and perspective set-ups of a projection.
+
 #include "tesk/Projection.h"
 
 #include <cmath>

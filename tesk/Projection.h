@@ -1,5 +1,7 @@
 #pragma once
 
+// The engine's projection: a frustum or an orthographic box.
+
 namespace Tesk {
 
 // A perspective frustum or an orthographic box, loaded as the projection matrix.

@@ -1,5 +1,7 @@
 #pragma once
 
+// The interfaces of the eight render-state objects a 3D device owns.
+
 namespace Tesk {
 
 class Texture;

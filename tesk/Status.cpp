@@ -1,3 +1,5 @@
+// The fixed message of every engine status code.
+
 #include "tesk/Status.h"
 
 namespace Tesk {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The engine's status codes and their messages.
+
 #include <cstdint>
 
 namespace Tesk {

@@ -1,3 +1,5 @@
+// The uploads every texture shares: pixel conversion, resizing and mipmap levels.
+
 #include "tesk/Texture.h"
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The engine's texture interface and its upload operations.
+
 #include "tesk/Status.h"
 
 namespace Tesk {

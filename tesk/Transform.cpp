@@ -1,3 +1,5 @@
+// Quaternion turns, the model and view matrices and the transform state all transforms share.
+
 #include "tesk/Transform.h"
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The engine's transform: position, scale and orientation as a model or view matrix.
+
 namespace Tesk {
 
 class Device3D;

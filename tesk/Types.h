@@ -1,5 +1,7 @@
 #pragma once
 
+// The primitive types, clear flags and pointer buttons of the engine's interfaces.
+
 namespace Tesk {
 
 // What a draw call draws; its count is a number of primitives.

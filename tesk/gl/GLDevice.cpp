@@ -1,3 +1,5 @@
+// The OpenGL device's open, clears, buffers, draws, factories and extension queries.
+
 #include "tesk/gl/GLDevice.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The OpenGL 3D device over a window-system platform.
+
 #include <memory>
 
 #include "tesk/Device.h"

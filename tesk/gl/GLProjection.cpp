@@ -1,3 +1,5 @@
+// Loads a projection into OpenGL's projection matrix.
+
 #include "tesk/gl/GLProjection.h"
 
 #include <GL/gl.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The projection as OpenGL loads it.
+
 #include "tesk/Projection.h"
 
 namespace GLTesk {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The OpenGL render states other than texturing, and the enumeration mappings they use.
+
 #include "tesk/RenderStates.h"
 
 namespace GLTesk {

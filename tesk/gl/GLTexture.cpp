@@ -1,3 +1,5 @@
+// OpenGL texture objects: sizes, formats and level uploads.
+
 #include "tesk/gl/GLTexture.h"
 
 #include <GL/gl.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The texture as an OpenGL texture object.
+
 #include "tesk/Texture.h"
 
 namespace GLTesk {

@@ -1,3 +1,5 @@
+// Per-unit texturing in OpenGL: unit selection, binding, wrap, filters and texture coordinate arrays.
+
 #include "tesk/gl/GLTextureState.h"
 
 #include <GL/gl.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The texturing render state over OpenGL's texture units.
+
 #include "tesk/RenderStates.h"
 
 namespace GLTesk {

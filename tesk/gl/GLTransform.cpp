@@ -1,3 +1,5 @@
+// Loads view and model matrices into OpenGL's model-view stack.
+
 #include "tesk/gl/GLTransform.h"
 
 #include <GL/gl.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The transform as OpenGL's model-view matrix.
+
 #include "tesk/Transform.h"
 
 namespace GLTesk {

@@ -1,3 +1,5 @@
+// The X display and video modes, the window, its events and the held-key list.
+
 #include "tesk/x11/X11Window.h"
 
 #include <cstdlib>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Linux window under the OpenGL device.
+
 #include "tesk/Status.h"
 
 // Xlib stays out of this header: it defines macros (Status, None, Bool, True)
