@@ -1,3 +1,5 @@
+// Tests of the command-line parser: a table of argument lists and their options, and -help.
+
 #include <string>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Tests of the run sequence on a recording device: the order of its calls, its failures and its teardown.
+
 #include <string>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Tests of the data library on built archives and on the game's own data.zip.
+
 #include <algorithm>
 #include <functional>
 #include <memory>

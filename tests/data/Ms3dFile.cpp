@@ -1,3 +1,5 @@
+// Parses an MS3D file's bytes field by field for the generator's tests.
+
 #include "tests/data/Ms3dFile.h"
 
 #include <cstring>

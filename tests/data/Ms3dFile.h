@@ -1,5 +1,7 @@
 #pragma once
 
+// An MS3D reader of the tests' own, to check the generated models.
+
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,3 +1,5 @@
+// Decodes a PNG in memory through libpng, keeping the header as stored.
+
 #include "tests/data/PngFile.h"
 
 #include <png.h>

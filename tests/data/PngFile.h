@@ -1,5 +1,7 @@
 #pragma once
 
+// PNG decoding for the generator's tests.
+
 #include <cstdint>
 #include <vector>
 

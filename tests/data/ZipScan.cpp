@@ -1,3 +1,5 @@
+// Walks a ZIP file's headers, inflates its members, and reads the built archive.
+
 #include "tests/data/ZipScan.h"
 
 #include <zlib.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A ZIP walker of the tests' own, to check the generated archive.
+
 #include <cstdint>
 #include <string>
 #include <vector>

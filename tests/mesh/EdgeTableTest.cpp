@@ -1,3 +1,5 @@
+// Tests of the edge table against hand-built tables and a quadratic builder.
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// Tests of mesh loading, drawing and scaling through the recorded GL calls.
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>

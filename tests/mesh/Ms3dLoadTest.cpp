@@ -1,3 +1,5 @@
+// Tests of the MS3D reader on full, empty, cut short and corrupted files.
+
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,5 @@
+// The recording definitions of the immediate-mode GL calls the mesh makes.
+
 #include "tests/mesh/RecordingGl.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Tests on a real device that the shadow volumes of closed meshes are closed.
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>

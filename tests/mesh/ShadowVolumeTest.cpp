@@ -1,3 +1,5 @@
+// Tests of the light classification and the shadow volume's caps and silhouette quads.
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>

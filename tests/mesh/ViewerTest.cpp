@@ -1,3 +1,5 @@
+// Tests that frimble-viewer draws every model's shadow on the floor.
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>

@@ -1,3 +1,5 @@
+// The headless device's textures and transforms.
+
 #include "tests/sim/HeadlessDevice.h"
 
 #include <cstring>

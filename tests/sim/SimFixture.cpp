@@ -1,3 +1,5 @@
+// The simulation tests' fixture: a fresh world, the room or the whole scene, stepping, and dummy sound.
+
 #include "tests/sim/SimFixture.h"
 
 #include <cmath>

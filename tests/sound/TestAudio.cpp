@@ -1,3 +1,5 @@
+// WAV images, sample files and the disk output for the sound tests.
+
 #include "tests/sound/TestAudio.h"
 
 #include <chrono>

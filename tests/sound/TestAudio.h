@@ -1,5 +1,7 @@
 #pragma once
 
+// Test audio: WAV images, known signals, temporary files and the disk output.
+
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// Lays out the small XM test modules byte by byte.
+
 #include "tests/sound/XmFixture.h"
 
 #include <cstring>

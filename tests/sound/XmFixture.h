@@ -1,5 +1,7 @@
 #pragma once
 
+// Small XM modules built in memory for the sound tests.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Runs the real game's stages on a scripted device with a frame clock and records every play frame.
+
 #include "GameSession.h"
 
 #include <unistd.h>

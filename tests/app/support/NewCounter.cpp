@@ -1,3 +1,5 @@
+// The counting operator new and the library address ranges it leaves out.
+
 #include "NewCounter.h"
 
 #include <execinfo.h>

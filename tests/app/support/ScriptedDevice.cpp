@@ -1,3 +1,5 @@
+// The scripted device's held-key script and frame count over a real OpenGL device.
+
 #include "ScriptedDevice.h"
 
 namespace app_test {

@@ -1,3 +1,5 @@
+// Tests of the generated font texture: cell widths, centring, baseline and stem weight.
+
 #include <algorithm>
 #include <cstring>
 #include <string>

@@ -1,3 +1,5 @@
+// Tests of the arranger: rows, echoes, orders and the scores it refuses.
+
 #include <functional>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Tests of the synthesised instruments' endings, loops and held levels.
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

@@ -1,3 +1,5 @@
+// K-weighted integrated loudness, true peak and channel correlation of stereo PCM.
+
 #include "tests/data/music/Loudness.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Loudness, peak and correlation measures for the tune tests.
+
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Loads modules in libopenmpt and measures their levels over time, for the music tests.
+
 #include <cmath>
 #include <cstdint>
 #include <memory>

@@ -1,3 +1,5 @@
+// Tests of the sine table and the 16-bit conversion.
+
 #include <cmath>
 
 #include <gtest/gtest.h>

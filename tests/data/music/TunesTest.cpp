@@ -1,3 +1,5 @@
+// Tests of the two generated tunes: size, length, loops, levels and speeds.
+
 #include <cmath>
 #include <cstdio>
 #include <map>

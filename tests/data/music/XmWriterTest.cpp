@@ -1,3 +1,5 @@
+// Tests of the XM writer: header layout, delta-coded samples, libopenmpt round trip and refusals.
+
 #include <cstring>
 #include <functional>
 

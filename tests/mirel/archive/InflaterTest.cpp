@@ -1,3 +1,5 @@
+// Tests of the inflater on real zlib, gzip and zopfli streams, read sizes and hand-made streams.
+
 #include <cstring>
 #include <string>
 #include <vector>

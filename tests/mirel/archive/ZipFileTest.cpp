@@ -1,3 +1,5 @@
+// Tests of the ZIP reader on archives from zip and libzip and on damaged ones.
+
 #include <algorithm>
 #include <climits>
 #include <string>

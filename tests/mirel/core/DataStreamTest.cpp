@@ -1,3 +1,5 @@
+// Tests of the memory and file sources and sinks, their byte orders and CountedRef.
+
 #include <cstdio>
 #include <cstring>
 #include <string>

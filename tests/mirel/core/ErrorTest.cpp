@@ -1,3 +1,5 @@
+// Tests of the error classes' names, messages and print.
+
 #include <cerrno>
 #include <cstring>
 #include <string>

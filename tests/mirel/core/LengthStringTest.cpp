@@ -1,3 +1,5 @@
+// Tests of the length-prefixed strings in each encoding and byte order.
+
 #include <string>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Tests of the text writer's integer, fixed, exponent and string directives.
+
 #include <string>
 
 #include <gtest/gtest.h>

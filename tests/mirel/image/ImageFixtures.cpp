@@ -1,3 +1,5 @@
+// The image tests' decoding helpers, libpng writers and readers and ImageMagick files.
+
 #include "ImageFixtures.h"
 
 #include <png.h>

@@ -1,3 +1,5 @@
+// Tests of the image base: sources, out parameters, resizing, reloads and size limits.
+
 #include <gtest/gtest.h>
 
 #include <cstdint>

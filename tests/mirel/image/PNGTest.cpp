@@ -1,3 +1,5 @@
+// Tests of the PNG reader against libpng and on damaged files.
+
 #include <gtest/gtest.h>
 
 #include <png.h>

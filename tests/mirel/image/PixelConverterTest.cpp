@@ -1,3 +1,5 @@
+// Tests of the pixel formats' layouts and the converter's conversions.
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The device tests' fixture: one device opened per suite on a shared display, and pixel read-back.
+
 #include "DeviceFixture.h"
 
 #include <GL/gl.h>

@@ -1,3 +1,5 @@
+// Sends XTEST keys, pointer motion and buttons, and client messages to a window.
+
 #include "FakeInput.h"
 
 #include <cstring>

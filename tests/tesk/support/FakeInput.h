@@ -1,5 +1,7 @@
 #pragma once
 
+// Input for the window tests, as a user's keyboard and mouse would give it.
+
 #include <chrono>
 #include <string>
 #include <thread>

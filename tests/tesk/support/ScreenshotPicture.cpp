@@ -1,3 +1,5 @@
+// Reads a screenshot PNG into RGB rows through libpng's simple interface.
+
 #include "ScreenshotPicture.h"
 
 #include <png.h>

@@ -1,3 +1,5 @@
+// Starts and stops Xvfb or Xorg servers for the tests, and shares one display.
+
 #include "XServer.h"
 
 #include <fcntl.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// X servers of the tests' own and the display they share.
+
 #include <memory>
 #include <string>
 

@@ -1,3 +1,5 @@
+// Tests of texture sizes, mipmap chains, stored formats and uploads on a real device.
+
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
