@@ -1,5 +1,7 @@
 #pragma once
 
+// The byte orders a source or sink reads and writes its typed values in.
+
 namespace mirel {
 
 // Byte orders of sources and sinks. Any other value makes the typed reads and

@@ -1,5 +1,7 @@
 #pragma once
 
+// The counted reference through which readers share the sources they hold.
+
 namespace mirel {
 
 // A shared counted reference. The owning form (from a raw pointer) deletes the

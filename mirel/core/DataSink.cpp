@@ -1,3 +1,5 @@
+// What every sink shares: block writes one byte at a time and typed writes in byte order.
+
 #include "mirel/core/DataSink.h"
 
 namespace mirel {

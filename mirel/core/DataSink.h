@@ -1,5 +1,7 @@
 #pragma once
 
+// The writable byte stream and the printable objects '%O' writes.
+
 #include <cstdarg>
 #include <cstdint>
 

@@ -1,3 +1,5 @@
+// What every source shares: block reads one byte at a time, no seeking, and typed reads in byte order.
+
 #include "mirel/core/DataSource.h"
 
 #include "mirel/core/Error.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The readable byte stream and the length encodings of its strings.
+
 #include <cstdint>
 
 #include "mirel/core/ByteOrder.h"

@@ -1,3 +1,5 @@
+// The error classes' names and fixed messages, print, formatting, and the system texts of PosixError.
+
 #include "mirel/core/Error.h"
 
 #include <cerrno>

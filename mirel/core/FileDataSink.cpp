@@ -1,3 +1,5 @@
+// Opening, writing and positioning a file sink through the POSIX calls.
+
 #include "mirel/core/FileDataSink.h"
 
 #include <fcntl.h>

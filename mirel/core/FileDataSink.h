@@ -1,5 +1,7 @@
 #pragma once
 
+// A sink that writes a file.
+
 #include "mirel/core/DataSink.h"
 
 namespace mirel {

@@ -1,3 +1,5 @@
+// Opening, reading, seeking and sizing a file source through the POSIX calls.
+
 #include "mirel/core/FileDataSource.h"
 
 #include <fcntl.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A source that reads a file.
+
 #ifdef _WIN32
 // Windows reads its files through the Win32 calls instead.
 #include "mirel/core/Win32FileDataSource.h"

@@ -1,3 +1,5 @@
+// Mapping a file range with mmap and reading it as memory.
+
 #include "mirel/core/MappedFileDataSource.h"
 
 #include <errno.h>

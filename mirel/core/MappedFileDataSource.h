@@ -1,5 +1,7 @@
 #pragma once
 
+// A source over a file range mapped into memory.
+
 #include <cstddef>
 #include <cstdint>
 

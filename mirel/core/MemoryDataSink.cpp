@@ -1,3 +1,5 @@
+// The memory sink's growth by steps and its writes.
+
 #include "mirel/core/MemoryDataSink.h"
 
 #include <cstring>

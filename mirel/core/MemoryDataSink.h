@@ -1,5 +1,7 @@
 #pragma once
 
+// A sink that collects its bytes in memory.
+
 #include <cstdint>
 
 #include "mirel/core/DataSink.h"

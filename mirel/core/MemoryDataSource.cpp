@@ -1,3 +1,5 @@
+// The memory source's reads and positions within its block.
+
 #include "mirel/core/MemoryDataSource.h"
 
 #include <cstring>

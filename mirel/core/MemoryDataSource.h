@@ -1,5 +1,7 @@
 #pragma once
 
+// A source over a block of memory.
+
 #include <cstdint>
 
 #include "mirel/core/DataSource.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// The Windows build's file source.
+
 #include "mirel/core/DataSource.h"
 
 namespace mirel {
