@@ -1,3 +1,5 @@
+// The inflater's decoding tables, its block and symbol decoding and its reads.
+
 #include "mirel/archive/DataInflater.h"
 
 #include <cstring>

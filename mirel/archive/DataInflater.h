@@ -1,5 +1,7 @@
 #pragma once
 
+// The DEFLATE and zlib decompressing source.
+
 #include <climits>
 #include <cstdint>
 #include <memory>

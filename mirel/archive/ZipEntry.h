@@ -1,5 +1,7 @@
 #pragma once
 
+// One ZIP member as its local header describes it.
+
 #include <cstdint>
 
 namespace mirel {

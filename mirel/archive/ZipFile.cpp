@@ -1,3 +1,5 @@
+// Walks a ZIP archive's headers into its member list and index, and opens members.
+
 #include "mirel/archive/ZipFile.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The ZIP archive reader.
+
 #include <cstddef>
 #include <vector>
 

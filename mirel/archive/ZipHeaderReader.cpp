@@ -1,3 +1,5 @@
+// Buffered reads and skips over the archive's header records.
+
 #include "mirel/archive/ZipHeaderReader.h"
 
 #include <climits>

@@ -1,3 +1,5 @@
+// Runs a member's bytes through CRC-32 as they are read and checks it at the member's end.
+
 #include "mirel/archive/ZipMemberSource.h"
 
 #include "mirel/archive/Crc32.h"

@@ -1,3 +1,5 @@
+// Reads a stored member's bytes straight from the shared archive source.
+
 #include "mirel/archive/ZipStoredSource.h"
 
 namespace mirel {

@@ -1,5 +1,7 @@
 #pragma once
 
+// The source of a ZIP member stored without compression.
+
 #include <climits>
 #include <cstdint>
 

@@ -1,3 +1,5 @@
+// The GIF reader: header, colour tables, sub-blocks and LZW decoding.
+
 #include "mirel/image/GIF.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The GIF image reader.
+
 #include <cstdint>
 
 #include "mirel/image/Image.h"

@@ -1,3 +1,5 @@
+// What every image reader shares: its source, the header read, load, conversion and resizing.
+
 #include "mirel/image/Image.h"
 
 #include <climits>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The base of the image readers.
+
 #include <cstdint>
 
 #include "mirel/core/CountedRef.h"

@@ -1,3 +1,5 @@
+// Picks an image reader by the file's extension and attaches the file to it.
+
 #include <cstring>
 #include <strings.h>
 

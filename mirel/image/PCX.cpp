@@ -1,3 +1,5 @@
+// The PCX reader: header, run-length decoding and the trailing palette.
+
 #include "mirel/image/PCX.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The PCX image reader.
+
 #include <cstdint>
 
 #include "mirel/image/Image.h"

@@ -1,3 +1,5 @@
+// The PNG reader: chunks, inflated image data and the row filters.
+
 #include "mirel/image/PNG.h"
 
 #include <climits>

@@ -1,3 +1,5 @@
+// The converter's format changes, palette expansion and box and bilinear resampling.
+
 #include "mirel/image/PixelConverter.h"
 
 #include <climits>

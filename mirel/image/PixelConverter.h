@@ -1,5 +1,7 @@
 #pragma once
 
+// Converts and resizes blocks of pixels between the pixel formats.
+
 #include <cstdint>
 
 #include "mirel/image/PixelFormat.h"

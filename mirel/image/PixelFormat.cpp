@@ -1,3 +1,5 @@
+// The row readers and writers of every pixel format and the table that finds them.
+
 #include "mirel/image/PixelFormat.h"
 
 #include <cstddef>

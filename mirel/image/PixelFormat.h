@@ -1,5 +1,7 @@
 #pragma once
 
+// The pixel formats as converters between their rows and internal colours.
+
 #include <cstdint>
 
 namespace mirel {

@@ -1,3 +1,5 @@
+// The TGA reader and the uncompressed TGA writer.
+
 #include "mirel/image/TGA.h"
 
 #include <cstring>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The TGA image reader and writer.
+
 #include <cstdint>
 
 #include "mirel/core/DataSink.h"
