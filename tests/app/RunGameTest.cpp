@@ -10,11 +10,12 @@
 #include "app/RunGame.h"
 #include "mirel/core/Error.h"
 #include "tesk/Device.h"
+#include "tests/tesk/support/NullDevice.h"
 
 namespace {
 
 // Records every call the run sequence makes, and fails where it is told to.
-class RecordingDevice : public Tesk::Device3D {
+class RecordingDevice : public NullDevice {
 public:
     RecordingDevice(std::vector<std::string>& log, Tesk::Status modeStatus, Tesk::Status openStatus, int frames)
         : m_log(log), m_modeStatus(modeStatus), m_openStatus(openStatus), m_frames(frames) {}
@@ -36,33 +37,6 @@ public:
         m_log.push_back("update");
         return Tesk::Ok;
     }
-    bool key_down(int) override { return false; }
-    int mouse_x() override { return 0; }
-    int mouse_y() override { return 0; }
-    int mouse_buttons() override { return 0; }
-    void clear_color(float, float, float, float) override {}
-    void clear_depth(float) override {}
-    void clear_stencil(int) override {}
-    void clear(int) override {}
-    void set_vertex_buffer(Tesk::VertexBuffer*) override {}
-    void reset_vertex_buffer() override {}
-    void default_attributes() override {}
-    void draw(int, int, int) override {}
-    Tesk::VertexBuffer* create_vertex_buffer(const Tesk::VertexFormat&, int) override { return nullptr; }
-    Tesk::IndexBuffer* create_index_buffer(int, int) override { return nullptr; }
-    Tesk::Texture* create_texture(int, int, int, int) override { return nullptr; }
-    Tesk::Projection* create_projection() override { return nullptr; }
-    Tesk::Transform* create_transform() override { return nullptr; }
-    Tesk::DepthTestState* depth_test_state() override { return nullptr; }
-    Tesk::AlphaTestState* alpha_test_state() override { return nullptr; }
-    Tesk::StencilState* stencil_state() override { return nullptr; }
-    Tesk::BlendState* blend_state() override { return nullptr; }
-    Tesk::FogState* fog_state() override { return nullptr; }
-    Tesk::MaterialState* material_state() override { return nullptr; }
-    Tesk::CullState* cull_state() override { return nullptr; }
-    Tesk::TextureState* texture_state() override { return nullptr; }
-    void* reserved3() override { return nullptr; }
-    void* reserved4() override { return nullptr; }
 
 private:
     std::vector<std::string>& m_log;
