@@ -3,10 +3,6 @@
 // missing or broken, which ends the run with the error's message, except for
 // a broken mesh, which the game plays on without.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
 #include "support/FakeInput.h"
+#include "support/TitledWindow.h"
 #include "support/XServer.h"
 
 #include <X11/Xlib.h>
@@ -33,6 +31,7 @@ namespace {
 using tesk_test::XInput;
 using tesk_test::XServer;
 
+constexpr int WindowTimeoutMs = 20000;
 constexpr int ExitTimeoutMs = 20000;
 
 std::string slurp(const std::string& path) {
@@ -43,73 +42,27 @@ std::string slurp(const std::string& path) {
 }
 
 // One run of the program in a working directory, its output kept in files.
-class GameProcess {
+class GameProcess : public tesk_test::ChildProcess {
 public:
     GameProcess(const std::string& directory, const std::string& display) {
         m_out = directory + "/stdout.txt";
         m_err = directory + "/stderr.txt";
         std::string program = std::string(FRIMBLE_BUILD_DIR) + "/frimble-x11";
-        pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
+        start([&] {
             if (chdir(directory.c_str()) != 0) _exit(126);
             if (!std::freopen(m_out.c_str(), "w", stdout) || !std::freopen(m_err.c_str(), "w", stderr)) _exit(125);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("LP_NUM_THREADS", "2", 1);
             execl(program.c_str(), program.c_str(), "-nosound", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~GameProcess() {
-        if (m_pid > 0 && !m_exited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
+        });
     }
 
-    // The exit status, or -1 when it did not end in time.
-    int wait_exit(int timeout_ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_exited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-    bool running() {
-        int status = 0;
-        return !m_exited && waitpid(m_pid, &status, WNOHANG) == 0;
-    }
     std::string out() const { return slurp(m_out); }
     std::string err() const { return slurp(m_err); }
 
 private:
-    pid_t m_pid = -1;
-    bool m_exited = false;
     std::string m_out, m_err;
 };
-
-Window find_titled(Display* display, Window w, const char* title) {
-    char* name = nullptr;
-    if (XFetchName(display, w, &name) && name) {
-        bool match = std::string(name) == title;
-        XFree(name);
-        if (match) return w;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, w, &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; i++) found = find_titled(display, children[i], title);
-    if (children) XFree(children);
-    return found;
-}
 
 class GameEndToEnd : public ::testing::Test {
 protected:
@@ -149,14 +102,7 @@ protected:
     }
 
     Window wait_window(GameProcess& game, Display* display) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < deadline && game.running()) {
-            Window w = find_titled(display, DefaultRootWindow(display), "frimble by brask");
-            XWindowAttributes a;
-            if (w && XGetWindowAttributes(display, w, &a) && a.map_state == IsViewable) return w;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return 0;
+        return tesk_test::wait_titled_window(display, "frimble by brask", game, WindowTimeoutMs);
     }
 
     // A key held for long enough that the game sees it on several frames.

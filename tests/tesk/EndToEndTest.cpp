@@ -3,10 +3,7 @@
 // button end it with status 0. Set-up failures print their message and give 1.
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
 #include "support/FakeInput.h"
+#include "support/TitledWindow.h"
 #include "support/XServer.h"
 
 #include <X11/Xlib.h>
@@ -53,17 +52,13 @@ std::string read_file(const std::string& path) {
 }
 
 // One run of the program, its standard error kept in a file.
-class Game {
+class Game : public tesk_test::ChildProcess {
 public:
     Game(const std::vector<std::string>& args, const char* display) {
         char name[] = "/tmp/frimble-e2e-XXXXXX";
         int fd = mkstemp(name);
         m_stderr = name;
-        pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            if (getppid() != parent) _exit(127);
+        start([&] {
             if (display) setenv("DISPLAY", display, 1);
             else unsetenv("DISPLAY");
             if (chdir(FRIMBLE_BUILD_DIR) != 0) _exit(126);
@@ -78,63 +73,17 @@ public:
             for (std::string& a : copy) argv.push_back(&a[0]);
             argv.push_back(nullptr);
             execv(argv[0], argv.data());
-            _exit(127);
-        }
+        });
         close(fd);
     }
 
-    ~Game() {
-        if (m_pid > 0 && !m_exited) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        unlink(m_stderr.c_str());
-    }
-
-    // The exit status, or -1 when it did not exit in time.
-    int wait_exit(int timeout_ms) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_exited = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return -1;
-    }
-
-    bool running() {
-        if (m_exited) return false;
-        int status = 0;
-        return waitpid(m_pid, &status, WNOHANG) == 0;
-    }
+    ~Game() { unlink(m_stderr.c_str()); }
 
     std::string error_output() const { return read_file(m_stderr); }
 
 private:
-    pid_t m_pid = -1;
-    bool m_exited = false;
     std::string m_stderr;
 };
-
-Window find_window(Display* display, Window parent, const char* title) {
-    Window root = 0, up = 0, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(display, children[i], &name) && name) {
-            if (std::string(name) == title) found = children[i];
-            XFree(name);
-        }
-        if (!found) found = find_window(display, children[i], title);
-    }
-    if (children) XFree(children);
-    return found;
-}
 
 // Size of the part of a screenshot that is not the white root window.
 struct Box {
@@ -192,16 +141,7 @@ protected:
     }
 
     // Waits for the game's window to be on screen.
-    Window wait_window(Game& game) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WindowTimeoutMs);
-        while (std::chrono::steady_clock::now() < deadline && game.running()) {
-            Window w = find_window(m_observer, DefaultRootWindow(m_observer), Title);
-            XWindowAttributes attributes;
-            if (w && XGetWindowAttributes(m_observer, w, &attributes) && attributes.map_state == IsViewable) return w;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return 0;
-    }
+    Window wait_window(Game& game) { return tesk_test::wait_titled_window(m_observer, Title, game, WindowTimeoutMs); }
 
     std::unique_ptr<XServer> m_server;
     Display* m_observer = nullptr;
@@ -270,7 +210,7 @@ TEST_F(EndToEndTest, TooWideAWindowIsRefused) {
     EXPECT_EQ(game.wait_exit(ExitTimeoutMs), 1);
     EXPECT_EQ(game.error_output(),
               "Couldn't set up rendering device: The display window will not fit on the screen\n");
-    EXPECT_EQ(find_window(m_observer, DefaultRootWindow(m_observer), Title), 0u);
+    EXPECT_EQ(tesk_test::find_titled_window(m_observer, DefaultRootWindow(m_observer), Title), 0u);
 }
 
 TEST_F(EndToEndTest, NoDisplayIsReported) {
