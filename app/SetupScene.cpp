@@ -4,9 +4,9 @@
 
 #include "app/GameStage.h"
 #include "assets/DataLibrary.h"
+#include "assets/LibraryLoad.h"
 #include "mesh/Mesh.h"
 #include "mirel/core/DataSource.h"
-#include "mirel/core/Error.h"
 #include "mirel/image/Image.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/OdeHandlers.h"
@@ -88,17 +88,8 @@ GameScene::GameScene() = default;
 GameScene::~GameScene() = default;
 
 bool setup_scene(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
-    DataLibrary library;
     install_ode_handlers();
     set_material(device);
     show_black_frame(device);
-    try {
-        build(device, options, scene, library);
-    } catch (const mirel::BaseError& error) {
-        library.close();
-        error.print();
-        return false;
-    }
-    library.close();
-    return true;
+    return load_with_library([&](DataLibrary& library) { build(device, options, scene, library); });
 }

@@ -19,8 +19,8 @@
 #include "app/viewer/Screenshot.h"
 #include "app/viewer/ViewerScene.h"
 #include "assets/DataLibrary.h"
+#include "assets/LibraryLoad.h"
 #include "mesh/Mesh.h"
-#include "mirel/core/Error.h"
 #include "tesk/Texture.h"
 #include "tesk/gl/GLDevice.h"
 
@@ -96,20 +96,13 @@ bool parse(int argc, char** argv, Options& o) {
 // Loads the mesh and the texture image; the image stays in the library's cache.
 bool load_assets(const Options& o, const std::string& mesh_path, const std::string& texture_path, Mesh& mesh,
                  mirel::Image*& image) {
-    DataLibrary library;
-    try {
+    return load_with_library([&](DataLibrary& library) {
         library.open(o.data.c_str());
         std::unique_ptr<mirel::DataSource> source(library.get(mesh_path.c_str()));
         mesh.load(*source);
         source.reset();
         image = library.getImage(texture_path.c_str(), true);
-    } catch (const mirel::BaseError& error) {
-        library.close();
-        error.print();
-        return false;
-    }
-    library.close();
-    return true;
+    });
 }
 
 } // namespace
