@@ -9,6 +9,7 @@
 #include "data/music/Instruments.h"
 #include "data/music/XmWriter.h"
 #include "tests/data/music/ModuleProbe.h"
+#include "tests/data/music/NoteModule.h"
 
 namespace {
 
@@ -52,14 +53,7 @@ TEST(Instruments, HeldNotesKeepTheirLevel) {
         {tune::InstrumentPad, 49}, {tune::InstrumentPad, 56},     // C-4, G-4
     };
     for (const Case& c : cases) {
-        xm::Module module;
-        module.channels = 2;
-        module.orders = {0};
-        module.patterns.push_back(xm::Pattern(64, 2));
-        module.patterns[0].at(0, 0, 2) = {c.note, uint8_t(c.instrument), xm::volume_column(64),
-                                          0, 0};
-        module.instruments = tune::make_instruments();
-        const LoadedModule loaded = load_module(xm::write_module(module));
+        const LoadedModule loaded = load_module(note_module(c.instrument, c.note));
         openmpt::module& m = *loaded.module;
         std::vector<float> mono(Rate);
         m.read(Rate, mono.size(), mono.data()); // the attack

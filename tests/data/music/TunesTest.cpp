@@ -12,6 +12,7 @@
 #include "data/music/Tunes.h"
 #include "data/music/XmWriter.h"
 #include "tests/data/music/ModuleProbe.h"
+#include "tests/data/music/NoteModule.h"
 
 namespace {
 
@@ -187,14 +188,7 @@ TEST(Instruments, PitchedOnesSoundTheNoteTheyArePlayed) {
         {tune::InstrumentPluck, 56, c4 * 1.4983}, // G-4, a fifth up
     };
     for (const Case& c : cases) {
-        xm::Module module;
-        module.channels = 2;
-        module.orders = {0};
-        module.patterns.push_back(xm::Pattern(64, 2));
-        module.patterns[0].at(0, 0, 2) = {c.note, uint8_t(c.instrument), xm::volume_column(64),
-                                          0, 0};
-        module.instruments = tune::make_instruments();
-        const LoadedModule loaded = load_module(xm::write_module(module));
+        const LoadedModule loaded = load_module(note_module(c.instrument, c.note));
         openmpt::module& m = *loaded.module;
         constexpr int Rate = 44100;
         std::vector<float> skip(Rate / 20), mono(Rate / 4), right(Rate / 4);
