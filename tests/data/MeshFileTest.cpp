@@ -206,11 +206,7 @@ TEST_P(MeshFile, BoundingBoxMatchesTheCollisionShape) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Archive, MeshFile, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<MeshCase>& info) {
-                             std::string name = info.param.member;
-                             name = name.substr(name.find('/') + 1);
-                             return name.substr(0, name.find('.'));
-                         });
+                         [](const ::testing::TestParamInfo<MeshCase>& info) { return member_stem(info.param.member); });
 
 TEST(RoomMesh, EveryFaceLooksIntoTheRoom) {
     const Ms3dFile room = parse_ms3d(built_member("mesh/room.ms3d"));

@@ -49,9 +49,7 @@ TEST_P(ModelTexture, IsAnEightBitRgbSquareWithRealContent) {
 
 INSTANTIATE_TEST_SUITE_P(Archive, ModelTexture, ::testing::ValuesIn(kModelTextures),
                          [](const ::testing::TestParamInfo<TextureCase>& info) {
-                             std::string name = info.param.member;
-                             name = name.substr(name.find('/') + 1);
-                             return name.substr(0, name.find('.'));
+                             return member_stem(info.param.member);
                          });
 
 TEST(FontTexture, IsAnEightBitRgbaImageOf512Square) {

@@ -139,4 +139,9 @@ std::vector<uint8_t> built_member(const std::string& name) {
     throw std::runtime_error("data.zip has no member " + name);
 }
 
+std::string member_stem(const std::string& name) {
+    std::string stem = name.substr(name.find('/') + 1);
+    return stem.substr(0, stem.find('.'));
+}
+
 } // namespace datatest

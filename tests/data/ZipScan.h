@@ -39,4 +39,8 @@ std::vector<uint8_t> read_file(const std::string& path);
 const std::vector<uint8_t>& built_archive();
 std::vector<uint8_t> built_member(const std::string& name);
 
+// A member's name without its folder and extension ("room" for
+// "mesh/room.ms3d"), for naming the tests run on each member.
+std::string member_stem(const std::string& name);
+
 } // namespace datatest
