@@ -4,9 +4,9 @@ namespace {
 
 constexpr int NearSubModes = 2;
 constexpr int FarSubModes = 4;
-constexpr float GoalEase = 0.05f;  // of the way to the goal per step
+constexpr float GoalEase = 0.05f; // of the way to the goal per step
 constexpr float ChaseEase = 0.025f;
-constexpr float ChaseHeight = 2.0f;    // above the car
+constexpr float ChaseHeight = 2.0f;        // above the car
 constexpr float ChaseRangeSquared = 16.0f; // the chase eye rests within 4 units
 
 const float NearOffsets[NearSubModes][3] = {{0, 8, 16}, {0, 4, 8}};

@@ -8,9 +8,8 @@
 #include "app/Font.h"
 #include "app/Intro.h"
 #include "app/LaunchOptions.h"
+#include "sim/SceneCast.h"
 
-class Car;
-class FrimbleRoom;
 namespace Tesk {
 class Device3D;
 class Texture;
@@ -20,9 +19,8 @@ struct GameScene {
     Font font;
     std::unique_ptr<Tesk::Texture> font_texture;
     IntroResources intro;
-    // The world neither lists nor deletes these two.
-    std::unique_ptr<FrimbleRoom> room;
-    std::unique_ptr<Car> car;
+    // The room and the car: the world neither lists nor deletes them.
+    SceneCast cast;
 
     GameScene();
     ~GameScene();

@@ -57,9 +57,12 @@ void copy_text(char* to, size_t size, const char* from) {
     to[size - 1] = '\0';
 }
 
-// Adds a line and returns its text buffer for formatting into.
+// Adds a line and returns it for formatting into. A frame has at most 18
+// lines; should that grow past the table, the last line is reused rather
+// than written beyond it.
 HudLine& add_line(HudFrame& out, float x, float y, float scale, float alpha = 1.0f) {
-    HudLine& line = out.lines[out.count < HudFrame::MaxLines ? out.count++ : HudFrame::MaxLines - 1];
+    if (out.count < HudFrame::MaxLines) out.count++;
+    HudLine& line = out.lines[out.count - 1];
     line.text[0] = '\0';
     line.x = x;
     line.y = y;

@@ -17,21 +17,17 @@
 #include "tesk/Transform.h"
 
 const char* const IntroTexts[IntroTextCount] = {
-    "Frimble compo entry by Brask",
-    "Merry christmas!",
-    "um.. Jingle Bells..?",
-    "Yay!",
-    "oh fuck it, play this instead",
+    "Frimble compo entry by Brask", "Merry christmas!", "um.. Jingle Bells..?", "Yay!", "oh fuck it, play this instead",
 };
 
 namespace {
 
-constexpr float RockStep = 0.024542969f;  // radians per frame: one swing in 256 frames
+constexpr float RockStep = 0.024542969f;        // radians per frame: one swing in 256 frames
 constexpr double RockAmplitude = 3.1415 / 18.0; // about 10 degrees
-constexpr float BobStep = 0.0325f;       // radians per frame
-constexpr double BobAmplitude = 20;      // pixels
-constexpr double TextBaseline = 380;     // pixels
-constexpr float SpringPull = 0.7f;       // pixels per frame, per frame
+constexpr float BobStep = 0.0325f;              // radians per frame
+constexpr double BobAmplitude = 20;             // pixels
+constexpr double TextBaseline = 380;            // pixels
+constexpr float SpringPull = 0.7f;              // pixels per frame, per frame
 constexpr float SpringDamping = 0.98f;
 constexpr int TextHoldFrames = 256;
 constexpr int StartOrder = 10; // of the intro tune

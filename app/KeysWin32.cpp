@@ -20,9 +20,7 @@ const int KeyCodes[GameKeyCount] = {
     119, // VK_F8
     120, // VK_F9
     'A', // letters are their capitals
-    'D',
-    'S',
-    'W',
+    'D', 'S', 'W',
 };
 
 bool key_held(Tesk::Device& device, GameKey key) { return device.key_down(KeyCodes[key]); }

@@ -118,12 +118,12 @@ void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font,
     FramePacer pacer(timing.frame_seconds);
 
     while (device.running()) {
-        handle_keys(p);                // driving, pause, help, cameras, restart, gravity
-        step_world(p.world);           // three fixed steps, each ending with the camera's motion
+        handle_keys(p);                 // driving, pause, help, cameras, restart, gravity
+        step_world(p.world);            // three fixed steps, each ending with the camera's motion
         p.world.render(options.detail); // the 3D scene, clear included
-        check_for_win(p);              // stops the timer when the last present is in
-        draw_hud(p);                   // status line, timer, presents, banner, help
-        device.update();               // shows the frame and takes in the window's events
-        pacer.wait();                  // no more than 60 frames a second
+        check_for_win(p);               // stops the timer when the last present is in
+        draw_hud(p);                    // status line, timer, presents, banner, help
+        device.update();                // shows the frame and takes in the window's events
+        pacer.wait();                   // no more than 60 frames a second
     }
 }

@@ -4,9 +4,7 @@
 #include "app/GameScene.h"
 #include "app/Intro.h"
 #include "app/PlayGame.h"
-#include "sim/Car.h"
 #include "sim/DynamicsWorld.h"
-#include "sim/FrimbleRoom.h"
 #include "sound/SoundSystem.h"
 #include "tesk/Device.h"
 #include "tesk/Texture.h"
@@ -25,8 +23,7 @@ public:
     explicit RunGuard(Tesk::Device3D* device) : m_device(device) {}
     ~RunGuard() {
         DynamicsWorld::destroy_instance();
-        m_scene.room.reset();
-        m_scene.car.reset();
+        m_scene.cast = SceneCast();
         release_intro(m_scene.intro);
         m_scene.font_texture.reset();
         SoundSystem::shutdown_instance();

@@ -6,15 +6,8 @@
 #include "mirel/core/DataSource.h"
 #include "mirel/core/Error.h"
 #include "mirel/image/Image.h"
-#include "sim/Car.h"
-#include "sim/CasioKeyboard.h"
 #include "sim/DynamicsWorld.h"
-#include "sim/FrimbleRoom.h"
-#include "sim/Frosty.h"
 #include "sim/OdeHandlers.h"
-#include "sim/Present.h"
-#include "sim/Ramps.h"
-#include "sim/RandomUnit.h"
 #include "sound/SoundModule.h"
 #include "sound/SoundSystem.h"
 #include "tesk/Device.h"
@@ -25,15 +18,6 @@ namespace {
 
 constexpr const char* DataFile = "data.zip";
 constexpr int WorldCapacity = 64;
-constexpr int PresentCount = 16;
-constexpr float PresentDropHeight = 40;
-constexpr float PresentSpread = 80; // the square from -40 to 40
-const float RoomExtents[3] = {159, 140, 159};
-const float CarOrigin[3] = {48, 0, 48};
-const float RampsPosition[3] = {0, 0, 0};
-const float SnowmanPosition[3] = {48, 0, -48};
-const float KeyboardPosition[3] = {-64, 16, 12};
-const float KeyboardAxisAngle[4] = {0, 1, 0, 2.0f};
 
 constexpr int PixelFormatRgba = 2;
 constexpr int KeepAlpha = 0;
@@ -55,18 +39,6 @@ void show_black_frame(Tesk::Device3D& device) {
     device.clear_stencil(0);
     device.clear(Tesk::ClearColor | Tesk::ClearDepth);
     device.update();
-}
-
-void add_presents(DynamicsWorld& world) {
-    for (int i = 0; i < PresentCount; i++) {
-        float x = random_unit();
-        float z = random_unit();
-        float axis_angle[4];
-        for (float& v : axis_angle) v = random_unit();
-        const float position[3] = {x * PresentSpread - PresentSpread / 2, PresentDropHeight,
-                                   z * PresentSpread - PresentSpread / 2};
-        world.add(new Present(position, axis_angle));
-    }
 }
 
 // A texture of an image of the library's cache, all its mipmap levels uploaded.
@@ -91,14 +63,7 @@ void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scen
     DynamicsWorld& world = *DynamicsWorld::instance();
     world.init(&device, &library, WorldCapacity);
     world.set_stage(&game_stage());
-    scene.room.reset(new FrimbleRoom(RoomExtents[0], RoomExtents[1], RoomExtents[2]));
-    world.set_environment(scene.room.get());
-    add_presents(world);
-    scene.car.reset(new Car(CarOrigin));
-    world.set_player(scene.car.get());
-    world.add(new Ramps(RampsPosition));
-    world.add(new Frosty(SnowmanPosition));
-    world.add(new CasioKeyboard(KeyboardPosition, KeyboardAxisAngle));
+    scene.cast = populate_scene(world);
 
     int width = 0, height = 0;
     scene.font_texture.reset(load_texture(device, library, "texture/font.png", KeepAlpha, &width, &height));

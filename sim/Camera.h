@@ -3,6 +3,12 @@
 // The play view's camera record: owned by the world, moved after every step
 // by the application's camera motion, turned into the view by the drawing passes.
 
+// <windows.h> (which the Windows GL/gl.h includes) defines near as an empty
+// word, a relic of 16-bit pointers, which would swallow the field's name.
+#ifdef near
+#undef near
+#endif
+
 namespace Tesk {
 class Device3D;
 class Transform;

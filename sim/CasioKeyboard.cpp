@@ -8,6 +8,7 @@
 #include "mirel/core/DataSource.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
+#include "sim/FreeBox.h"
 #include "sim/OdeBridge.h"
 #include "sound/SoundModule.h"
 #include "sound/SoundSystem.h"
@@ -16,7 +17,6 @@ const int CasioKeyboard::StartOrders[StartOrderCount] = {0, 7, 16, 24, 38, 55};
 
 namespace {
 
-constexpr dReal Density = 1;
 constexpr dReal KeyboardMass = 10;
 constexpr unsigned SfxVolume = 255;
 constexpr int ModuleFlags = 0;
@@ -45,19 +45,9 @@ CasioKeyboard::~CasioKeyboard() = default;
 
 void CasioKeyboard::create_body(dWorldID world, dSpaceID space) {
     m_world = world;
-    m_body = dBodyCreate(world);
-    dBodySetPosition(m_body, m_position[0], m_position[1], m_position[2]);
-    dMatrix3 rotation;
-    rotation_from_axis_angle(m_orientation, rotation);
-    dBodySetRotation(m_body, rotation);
-    dMass mass;
-    dMassSetBox(&mass, Density, m_size[0], m_size[1], m_size[2]);
-    dMassAdjust(&mass, KeyboardMass);
-    m_geom = dCreateBox(nullptr, m_size[0], m_size[1], m_size[2]);
-    dGeomSetBody(m_geom, m_body);
-    dBodySetMass(m_body, &mass);
-    dSpaceAdd(space, m_geom);
-    dGeomSetData(m_geom, static_cast<DynamicsObject*>(this));
+    const FreeBox box = create_free_box(world, space, m_position, m_orientation, m_size, KeyboardMass, this);
+    m_body = box.body;
+    m_geom = box.geom;
     read_position(m_body, m_position);
     read_orientation(m_body, m_orientation);
 }

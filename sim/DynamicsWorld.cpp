@@ -86,7 +86,14 @@ void DynamicsWorld::build_and_load(DynamicsObject* object) {
 }
 
 void DynamicsWorld::add(DynamicsObject* object) {
-    build_and_load(object);
+    // Given to the world, an object whose loading fails has no other owner
+    // left: the scene set-up hands over new objects and then gives up.
+    try {
+        build_and_load(object);
+    } catch (...) {
+        delete object;
+        throw;
+    }
     if (m_count >= m_capacity) throw mirel::BaseError("DynamicsWorld: Object buffer overflow.");
     m_objects[m_count++] = object;
 }

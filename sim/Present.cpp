@@ -1,5 +1,6 @@
 #include "sim/Present.h"
 
+#include "sim/FreeBox.h"
 #include "sim/OdeBridge.h"
 #include "sim/RandomUnit.h"
 #include "tesk/Texture.h"
@@ -9,7 +10,6 @@ int presents_collected = 0;
 
 namespace {
 
-constexpr dReal Density = 1;
 constexpr dReal PresentMass = 10;
 constexpr float DropHeight = 40;
 constexpr float PlacementSpan = 80; // x and z drawn in [-40, 40)
@@ -41,19 +41,9 @@ Present::~Present() {
 }
 
 void Present::create_body(dWorldID world, dSpaceID space) {
-    m_body = dBodyCreate(world);
-    dBodySetPosition(m_body, m_position[0], m_position[1], m_position[2]);
-    dMatrix3 rotation;
-    rotation_from_axis_angle(m_orientation, rotation);
-    dBodySetRotation(m_body, rotation);
-    dMass mass;
-    dMassSetBox(&mass, Density, m_size[0], m_size[1], m_size[2]);
-    dMassAdjust(&mass, PresentMass);
-    m_geom = dCreateBox(nullptr, m_size[0], m_size[1], m_size[2]);
-    dGeomSetBody(m_geom, m_body);
-    dBodySetMass(m_body, &mass);
-    dSpaceAdd(space, m_geom);
-    dGeomSetData(m_geom, static_cast<DynamicsObject*>(this));
+    const FreeBox box = create_free_box(world, space, m_position, m_orientation, m_size, PresentMass, this);
+    m_body = box.body;
+    m_geom = box.geom;
     read_position(m_body, m_position);
     read_orientation(m_body, m_orientation);
 }

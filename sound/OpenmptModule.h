@@ -38,8 +38,8 @@ public:
     bool is_playing() override;
     void set_flags(const int& flags) override;
 
-    // 0..256, applied as libopenmpt's master gain inside its own mix, so a
-    // louder setting cannot clip before the gain.
+    // 0..256, applied as libopenmpt's master gain inside its own mix, ahead
+    // of its 16-bit output, so the level is set before anything can clip.
     void set_volume(int volume);
     int volume() const { return m_volume; }
 

@@ -17,25 +17,13 @@ Projection::~Projection() = default;
 void Projection::orthographic(float left, float right, float bottom, float top, float near_plane, float far_plane) {
     trace(trace_mask, 1, "Tesk::Projection(%x)::orthographic(%f,%f, %f,%f, %f,%f)\n", trace_id(this), left, right,
           bottom, top, near_plane, far_plane);
-    m_type = Orthographic;
-    m_left = left;
-    m_right = right;
-    m_bottom = bottom;
-    m_top = top;
-    m_near = near_plane;
-    m_far = far_plane;
+    set_box(Orthographic, left, right, bottom, top, near_plane, far_plane);
 }
 
 void Projection::frustum(float left, float right, float bottom, float top, float near_plane, float far_plane) {
     trace(trace_mask, 1, "Tesk::Projection(%x)::frustum(%f,%f, %f,%f, %f,%f)\n", trace_id(this), left, right, bottom,
           top, near_plane, far_plane);
-    m_type = Frustum;
-    m_left = left;
-    m_right = right;
-    m_bottom = bottom;
-    m_top = top;
-    m_near = near_plane;
-    m_far = far_plane;
+    set_box(Frustum, left, right, bottom, top, near_plane, far_plane);
 }
 
 void Projection::perspective(float fov, float aspect, float near_plane, float far_plane) {
@@ -44,6 +32,17 @@ void Projection::perspective(float fov, float aspect, float near_plane, float fa
     float h = static_cast<float>(near_plane * std::tan(fov * Pi / 360.0));
     float w = h * aspect;
     frustum(-w, w, -h, h, near_plane, far_plane);
+}
+
+void Projection::set_box(int type, float left, float right, float bottom, float top, float near_plane,
+                         float far_plane) {
+    m_type = type;
+    m_left = left;
+    m_right = right;
+    m_bottom = bottom;
+    m_top = top;
+    m_near = near_plane;
+    m_far = far_plane;
 }
 
 } // namespace Tesk

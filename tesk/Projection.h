@@ -27,6 +27,8 @@ public:
     float far_plane() const { return m_far; }
 
 protected:
+    void set_box(int type, float left, float right, float bottom, float top, float near_plane, float far_plane);
+
     int m_type = 0;
     float m_left = 0;
     float m_right = 0;

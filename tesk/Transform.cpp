@@ -64,6 +64,13 @@ void quaternion_from_rows(float* q, const float m[3][3]) {
     }
 }
 
+// Turns a heading about a fixed axis: the turn applies after the heading.
+void turn(float* heading, const float* axis, float angle) {
+    float q[4];
+    Math::quaternion_axis_angle(q, axis, angle);
+    Math::quaternion_multiply(heading, q, heading);
+}
+
 } // namespace
 
 namespace Math {
@@ -217,25 +224,19 @@ void Transform::rotate(const float* q) {
 
 void Transform::yaw(float angle) {
     trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::yaw(%f)\n", trace_id(this), angle);
-    float q[4];
-    Math::quaternion_axis_angle(q, AxisY, angle);
-    Math::quaternion_multiply(m_heading, q, m_heading);
+    turn(m_heading, AxisY, angle);
     m_matrixValid = false;
 }
 
 void Transform::pitch(float angle) {
     trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::pitch(%f)\n", trace_id(this), angle);
-    float q[4];
-    Math::quaternion_axis_angle(q, AxisX, angle);
-    Math::quaternion_multiply(m_heading, q, m_heading);
+    turn(m_heading, AxisX, angle);
     m_matrixValid = false;
 }
 
 void Transform::roll(float angle) {
     trace(trace_mask, TraceSetters, "Tesk::Transform(%x)::roll(%f)\n", trace_id(this), angle);
-    float q[4];
-    Math::quaternion_axis_angle(q, AxisZ, angle);
-    Math::quaternion_multiply(m_heading, q, m_heading);
+    turn(m_heading, AxisZ, angle);
     m_matrixValid = false;
 }
 

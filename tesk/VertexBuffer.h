@@ -42,6 +42,7 @@ struct VertexFormat {
     }
     bool has(int slot) const { return offsets[slot] != AttributeAbsent; }
 };
+static_assert(sizeof(VertexFormat) == 24 * sizeof(int32_t), "a vertex format is 24 words");
 
 // Vertices made by the device (create_vertex_buffer). Write them between
 // lock() and unlock(); the device's set_vertex_buffer makes them the source

@@ -26,9 +26,8 @@
 
 namespace {
 
-const char Usage[] =
-    "usage: frimble-viewer [-data data.zip] [-texture member] [-width w] [-height h]\n"
-    "                      [-screenshot file.png] [-noshadow] model\n";
+const char Usage[] = "usage: frimble-viewer [-data data.zip] [-texture member] [-width w] [-height h]\n"
+                     "                      [-screenshot file.png] [-noshadow] model\n";
 
 constexpr float TurnPerFrame = 0.03f; // radians
 // Frames shown before a screenshot, so the window is mapped and exposed.
@@ -74,14 +73,22 @@ bool parse(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         bool has_value = i + 1 < argc;
-        if (a == "-data" && has_value) o.data = argv[++i];
-        else if (a == "-texture" && has_value) o.texture = argv[++i];
-        else if (a == "-screenshot" && has_value) o.screenshot = argv[++i];
-        else if (a == "-width" && has_value) o.width = std::atoi(argv[++i]);
-        else if (a == "-height" && has_value) o.height = std::atoi(argv[++i]);
-        else if (a == "-noshadow") o.shadows = false;
-        else if (a[0] != '-' && o.model.empty()) o.model = a;
-        else return false;
+        if (a == "-data" && has_value)
+            o.data = argv[++i];
+        else if (a == "-texture" && has_value)
+            o.texture = argv[++i];
+        else if (a == "-screenshot" && has_value)
+            o.screenshot = argv[++i];
+        else if (a == "-width" && has_value)
+            o.width = std::atoi(argv[++i]);
+        else if (a == "-height" && has_value)
+            o.height = std::atoi(argv[++i]);
+        else if (a == "-noshadow")
+            o.shadows = false;
+        else if (a[0] != '-' && o.model.empty())
+            o.model = a;
+        else
+            return false;
     }
     return !o.model.empty() && o.width > 0 && o.height > 0;
 }

@@ -1,7 +1,7 @@
 // PNG to RGBA (bytes R, G, B, A): the game's reader against libpng and
 // libspng, from memory.
 //
-//   build/bench/image/bench_png [ROUNDS]
+//   build/bench/image/bench_png [ROUNDS [SET]]
 //
 // Sets: a 1024 x 1024 RGBA picture whose rows take the five filters in turn;
 // the same picture, and an RGB one, with every row Paeth-filtered; the
@@ -242,6 +242,7 @@ int main(int argc, char** argv) {
         all,
         icons,
     };
-    for (const PngSet& set : sets) runSet(set, rounds);
+    for (const PngSet& set : sets)
+        if (argc <= 2 || set.name == argv[2]) runSet(set, rounds);
     return 0;
 }

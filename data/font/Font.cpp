@@ -5,6 +5,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <initializer_list>
 #include <tuple>
@@ -12,7 +13,7 @@
 #include <vector>
 
 #include "data/GeneratorError.h"
-#include "data/font/GlyphWidths.h"
+#include "assets/GlyphWidths.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ constexpr int FaceCount = 2;
 constexpr int ProportionalFace = 0;
 constexpr int MonospacedFace = 1;
 constexpr FT_Pos MonospacedEmbolden = 72; // 26.6 pixels: 1.1, its stems to the other face's weight
+constexpr double StemWidth = 4.7;         // pixels, a vertical stem of either face at this size
+constexpr double MaxWiden = 1.5;          // a glyph is drawn at most this much wider, or narrower
 
 class FreeType {
 public:
@@ -80,12 +83,16 @@ struct Glyph {
     std::vector<uint8_t> coverage;
 };
 
-// Glyphs of `face` widened by `embolden` (26.6 pixels) in x: the monospaced
-// face draws its stems thinner than the proportional one.
-Glyph render(FT_Face face, int code, FT_Pos embolden) {
-    if (FT_Load_Char(face, FT_ULong(code), FT_LOAD_DEFAULT) ||
-        (embolden && FT_Outline_EmboldenXY(&face->glyph->outline, embolden, 0)) ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL))
+// A glyph of `face` drawn `widen` times its width (16.16) with its vertical
+// strokes thickened by `embolden` (26.6 pixels, negative to thin them).
+Glyph render(FT_Face face, int code, FT_Fixed widen, FT_Pos embolden) {
+    FT_Matrix matrix = {widen, 0, 0, 0x10000};
+    FT_Set_Transform(face, &matrix, nullptr);
+    const bool failed = FT_Load_Char(face, FT_ULong(code), FT_LOAD_DEFAULT) ||
+                        (embolden && FT_Outline_EmboldenXY(&face->glyph->outline, embolden, 0)) ||
+                        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (failed)
         throw datagen::GeneratorError("FreeType cannot render character " + std::to_string(code));
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
@@ -182,6 +189,26 @@ Glyph fit_width(Glyph g, int width) {
     return g;
 }
 
+// True for a glyph no wider than tall whose every column inks most of its
+// rows, as dots and single upright strokes: there is no bar, serif or
+// counter to lengthen. (A dash is solid too, but a bar itself.)
+constexpr double SolidShare = 0.9;
+bool solid(const Glyph& g) {
+    int inkedRows = 0;
+    for (int y = 0; y < g.rows; ++y)
+        for (int x = 0; x < g.width; ++x)
+            if (g.coverage[size_t(y) * g.width + x]) {
+                ++inkedRows;
+                break;
+            }
+    for (int x = 1; x + 1 < g.width; ++x) { // inside the soft edges
+        int rows = 0;
+        for (int y = 0; y < g.rows; ++y) rows += g.coverage[size_t(y) * g.width + x] != 0;
+        if (rows < SolidShare * inkedRows) return false;
+    }
+    return g.width > 0 && g.width <= inkedRows;
+}
+
 int ink_width(int cell) { return GlyphWidths[cell] < MaxInk ? GlyphWidths[cell] : MaxInk; }
 
 // How far a glyph is from `width`: 1 is not at all.
@@ -195,12 +222,30 @@ double mismatch(const Glyph& g, int width) {
 // flag and a foot, so the three never look alike. Every other glyph comes
 // from the face whose own width is nearer the table's, so there is less to
 // fit: the monospaced one's serifs give narrow letters bars to grow along.
+//
+// A glyph far from its width is first drawn wider or narrower, by at most
+// half, its stems thinned or thickened back to their weight, so a wide "a"
+// is an extended a rather than one with a long bar; the columns do the rest.
 Glyph make_glyph(const FreeType& ft, int code, int width) {
-    Glyph mono = render(ft.face(MonospacedFace), code, MonospacedEmbolden);
-    if (code == 'I' || code == 'l' || code == '1') return fit_width(std::move(mono), width);
-    Glyph proportional = render(ft.face(ProportionalFace), code, 0);
-    const bool useMono = mismatch(mono, width) < mismatch(proportional, width);
-    return fit_width(useMono ? std::move(mono) : std::move(proportional), width);
+    const bool serifed = code == 'I' || code == 'l' || code == '1';
+    Glyph mono = render(ft.face(MonospacedFace), code, 0x10000, MonospacedEmbolden);
+    Glyph proportional = render(ft.face(ProportionalFace), code, 0x10000, 0);
+    const bool useMono = serifed || mismatch(mono, width) < mismatch(proportional, width);
+    const int face = useMono ? MonospacedFace : ProportionalFace;
+    const Glyph& natural = useMono ? mono : proportional;
+    if (serifed) return fit_width(natural, width);
+    // Dots and single strokes (".", ":", "!", "|") have nothing to lengthen:
+    // widened they only smear, so they keep their shape, centred in the
+    // width the table gives them.
+    if (solid(natural)) return natural;
+    // Stems keep StemWidth whatever the widening, so only the rest of the
+    // glyph has to reach the table's width.
+    double widen = double(width - StemWidth) / double(natural.width - StemWidth);
+    widen = std::min(MaxWiden, std::max(1.0 / MaxWiden, widen));
+    const FT_Pos embolden = (useMono ? MonospacedEmbolden : 0) +
+                            FT_Pos(std::lround(StemWidth * (1.0 - widen) * 64.0));
+    return fit_width(render(ft.face(face), code, FT_Fixed(std::lround(widen * 65536.0)), embolden),
+                     width);
 }
 
 void place(RgbaImage& image, int cell, const Glyph& g) {

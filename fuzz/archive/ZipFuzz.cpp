@@ -1,7 +1,9 @@
-// The ZIP reader on hostile input: parse the archive, then read every member
+// The ZIP reader on hostile input: parse the archive, check that the lookup
+// index finds what a walk of the entry list finds, then read every member
 // it lists.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "mirel/archive/ZipFile.h"
@@ -22,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mirel::ZipFile zip(source);
         int members = 0;
         for (mirel::ZipEntry* entry = zip.entries(); entry && members < MaxMembers; entry = entry->next(), members++) {
-            if (zip.findEntry(entry->name()) == nullptr) __builtin_trap();
+            mirel::ZipEntry* walked = zip.entries();
+            while (std::strcmp(walked->name(), entry->name()) != 0) walked = walked->next();
+            if (zip.findEntry(entry->name()) != walked) __builtin_trap();
             try {
                 mirel::CountedRef<mirel::DataSource> member = zip.open(entry);
                 int total = 0;

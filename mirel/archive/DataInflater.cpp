@@ -30,10 +30,13 @@ constexpr int LiteralSymbols = 288;
 constexpr int DistanceSymbols = 32;
 constexpr int CodeLengthSymbols = 19;
 constexpr int MaxMatchLength = 258;
-// Room the fast loop wants in the output: one whole match plus the 8-byte
-// overshoot of its word copies.
-constexpr int FastOutputMargin = MaxMatchLength + 16;
-constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
+// Room the fast loop wants in the output: one whole match plus the overshoot
+// of its word copies.
+constexpr int CopyOvershoot = 24; // bytes past a match that its word copies may write
+constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
+constexpr int FastInputMargin = 16;
+constexpr int HeaderRefill = 64;  // bytes asked of the source for the header after a stored block
+constexpr size_t RingSlack = 24; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -78,16 +81,30 @@ inline uint64_t load64(const uint8_t* p) {
     return v;
 }
 
+inline void copyWord(uint8_t* to, const uint8_t* from) {
+    uint64_t word;
+    std::memcpy(&word, from, 8);
+    std::memcpy(to, &word, 8);
+}
+
 // Copies a match that lies wholly in this call's output, in whole 8-byte
-// words that may run up to 15 bytes past its end (the fast loop keeps that
-// room). A word read from less than 8 bytes back holds distance good bytes
-// and garbage behind them; stepping by the distance overwrites the garbage
-// with the next word, which repeats the pattern as a byte-wise copy would.
+// words that may run up to 23 bytes past its end (the fast loop keeps that
+// room). Three words go unconditionally, so most matches take no loop
+// branch at all. A word read from less than 8 bytes back holds distance good
+// bytes and garbage behind them; stepping by the distance overwrites the
+// garbage with the next word, which repeats the pattern as a byte-wise copy
+// would.
 inline void copyWithin(uint8_t* out, int distance, int length) {
     const uint8_t* from = out - distance;
     uint8_t* const stop = out + length;
     uint64_t word;
     if (distance >= 8) {
+        copyWord(out, from);
+        copyWord(out + 8, from + 8);
+        copyWord(out + 16, from + 16);
+        if (length <= 24) return;
+        out += 24;
+        from += 24;
         do {
             std::memcpy(&word, from, 8);
             std::memcpy(out, &word, 8);
@@ -96,12 +113,24 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
         } while (out < stop);
         return;
     }
-    if (distance == 1) {
-        word = 0x0101010101010101ull * out[-1];
-        do {
-            std::memcpy(out, &word, 8);
-            out += 8;
-        } while (out < stop);
+    if (distance == 1 || distance == 2 || distance == 4) {
+        // A period that divides 8 repeats whole in every word: one word of
+        // the pattern, stored again and again.
+        if (distance == 1) {
+            word = 0x0101010101010101ull * from[0];
+        } else if (distance == 2) {
+            uint16_t pair;
+            std::memcpy(&pair, from, 2);
+            word = 0x0001000100010001ull * pair;
+        } else {
+            uint32_t quad;
+            std::memcpy(&quad, from, 4);
+            word = 0x0000000100000001ull * quad;
+        }
+        std::memcpy(out, &word, 8);
+        std::memcpy(out + 8, &word, 8);
+        std::memcpy(out + 16, &word, 8);
+        for (out += 24; out < stop; out += 8) std::memcpy(out, &word, 8);
         return;
     }
     do {
@@ -112,15 +141,48 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
     } while (out < stop);
 }
 
+// Copies a match from the ring (another buffer) in 8-byte words; reads and
+// writes may run up to 23 bytes past its end, which the ring's slack and the
+// fast loop's output room allow.
+inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
+    uint8_t* const stop = out + length;
+    copyWord(out, from);
+    copyWord(out + 8, from + 8);
+    copyWord(out + 16, from + 16);
+    if (length <= 24) return;
+    out += 24;
+    from += 24;
+    do {
+        uint64_t word;
+        std::memcpy(&word, from, 8);
+        std::memcpy(out, &word, 8);
+        out += 8;
+        from += 8;
+    } while (out < stop);
+}
+
 inline uint32_t lowBits(uint64_t bits, uint32_t n) { return static_cast<uint32_t>(bits & ((uint64_t(1) << n) - 1)); }
 
-uint32_t reverseBits(uint32_t code, int length) {
-    uint32_t r = 0;
-    for (int i = 0; i < length; i++) {
-        r = (r << 1) | (code & 1);
-        code >>= 1;
+struct ByteReversal {
+    uint8_t of[256];
+};
+
+constexpr ByteReversal makeByteReversal() {
+    ByteReversal t{};
+    for (int b = 0; b < 256; b++) {
+        int r = 0;
+        for (int i = 0; i < 8; i++) r |= ((b >> i) & 1) << (7 - i);
+        t.of[b] = static_cast<uint8_t>(r);
     }
-    return r;
+    return t;
+}
+
+constexpr ByteReversal Reversed = makeByteReversal();
+
+// The low length bits of code (length <= 15 < 16), in the opposite order.
+inline uint32_t reverseBits(uint32_t code, int length) {
+    uint32_t r = uint32_t(Reversed.of[code & 0xFF]) << 8 | Reversed.of[(code >> 8) & 0xFF];
+    return r >> (16 - length);
 }
 
 // Builds a lookup table for a canonical code: a root of 2^rootBits entries,
@@ -330,7 +392,12 @@ int DataInflater::read(void* buffer, int count) {
 
 bool DataInflater::fillInput() {
     if (m_sourceEnded) return false;
-    int got = m_source->read(m_input, InputBlockSize);
+    // After a stored block read straight from the source, the next read is
+    // for a block header: a small one, so that a following stored block is
+    // not copied into the input block and out again.
+    int want = m_smallRefill ? HeaderRefill : InputBlockSize;
+    m_smallRefill = false;
+    int got = m_source->read(m_input, want);
     if (got <= 0) {
         m_sourceEnded = true;
         return false;
@@ -347,6 +414,17 @@ void DataInflater::ensureBits(int n) {
         m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
         m_bitCount += 8;
     }
+}
+
+// With eight bytes of input at hand, fills the bit buffer to 56 bits or more
+// in one load, so the decodes that follow find their bits without a byte
+// loop. Nothing is asked of the source.
+void DataInflater::topUpBits() {
+    if (m_bitCount >= 32 || m_inputEnd - m_inputPosition < 8) return;
+    m_bits |= load64(m_input + m_inputPosition) << m_bitCount;
+    m_inputPosition += (63 - m_bitCount) >> 3;
+    m_bitCount |= 56;
+    m_bits &= (uint64_t(1) << m_bitCount) - 1;
 }
 
 uint32_t DataInflater::takeBits(int n) {
@@ -408,6 +486,7 @@ void DataInflater::readDynamicTables() {
     int previous = -1; // no length read yet
     int at = 0;
     while (at < total) {
+        topUpBits(); // a symbol and its repeat bits take at most 14
         uint32_t entry = decodeSlow(m_codeLengthTable, CodeLengthRootBits);
         if (!(entry & KindLiteral)) throw DataInflationError();
         int symbol = static_cast<int>(entry >> 16);
@@ -489,8 +568,12 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
     return copyMatch(out, end, start);
 }
 
-// The hot loop: runs while the input holds a whole 64-bit load and the
+// The hot loop: runs while the input holds two whole 64-bit loads and the
 // output has room for a whole match, so it checks neither per symbol.
+//
+// Each pass starts with at least 56 bits buffered and the entry of the next
+// code already looked up: the lookup for the symbol after a match is made
+// before the match is copied, so its load overlaps the copy.
 uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
@@ -503,19 +586,25 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     const int window = m_windowSize;
     const int history = m_windowFill;
 
-    while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
-        // At least 56 bits now: enough for a length code, its extra bits, a
-        // distance code and its extra bits (15 + 5 + 15 + 13).
+    // Tops the buffer up to 56 bits or more, reading at most 7 bytes of input.
+    auto refill = [&] {
         bits |= load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
+    };
+    // Two refills may come between the checks of the input margin.
+    static_assert(FastInputMargin >= 8 + 7, "two refills and a load per pass");
 
-        uint32_t entry = literals[bits & literalMask];
+    if (inEnd - in < FastInputMargin || end - out < FastOutputMargin) return out;
+    refill();
+    uint32_t entry = literals[bits & literalMask];
+    while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
         if (entry & KindLiteral) {
             // Runs of literals: a literal code found in the root is at most
-            // 11 bits, so three fit in the bits held. A run that ends sooner
-            // leaves at least 34 bits, which may not cover a whole reference:
-            // the buffer is refilled behind the code already looked up.
+            // 11 bits, so four fit in the 56 bits held, and the lookup after
+            // the fourth still sees 12. A run that ends sooner may leave too
+            // few for a whole reference: the buffer is refilled behind the
+            // code already looked up.
             bits >>= entry & 0xFF;
             count -= entry & 0xFF;
             *out++ = static_cast<uint8_t>(entry >> 16);
@@ -529,12 +618,18 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
                     bits >>= entry & 0xFF;
                     count -= entry & 0xFF;
                     *out++ = static_cast<uint8_t>(entry >> 16);
-                    continue;
+                    entry = literals[bits & literalMask];
+                    if (entry & KindLiteral) {
+                        bits >>= entry & 0xFF;
+                        count -= entry & 0xFF;
+                        *out++ = static_cast<uint8_t>(entry >> 16);
+                        refill();
+                        entry = literals[bits & literalMask];
+                        continue;
+                    }
                 }
             }
-            bits |= load64(in) << count;
-            in += (63 - count) >> 3;
-            count |= 56;
+            refill();
         }
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
@@ -545,6 +640,8 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         count -= entry & 0xFF;
         if (entry & KindLiteral) {
             *out++ = static_cast<uint8_t>(entry >> 16);
+            refill();
+            entry = literals[bits & literalMask];
             continue;
         }
         if (!(entry & KindLength)) {
@@ -570,11 +667,22 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         int distance = static_cast<int>((entry >> 16) + lowBits(bits, extra));
         bits >>= extra;
         count -= extra;
+        refill();
+        entry = literals[bits & literalMask];
 
         int produced = static_cast<int>(out - start);
         if (distance > window || distance > produced + history) throw DataInflationError();
         if (distance > produced) {
-            // Reaches back into earlier calls: the general copy.
+            // Reaches back into earlier calls. Wholly inside the ring and not
+            // across its end (the common case for reads of a few KiB), it is
+            // a plain word copy from there; otherwise the general copy.
+            const int back = distance - produced;
+            const int from = (m_windowPosition - back) & (window - 1);
+            if (length <= back && from + length <= window) {
+                copyFromRing(out, m_window.get() + from, length);
+                out += length;
+                continue;
+            }
             m_remaining = length;
             m_distance = distance;
             m_state = BackReference;
@@ -643,6 +751,11 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
 
         if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
             throw DataInflationError();
+        if (distance <= out - start && end - out >= length + CopyOvershoot) {
+            copyWithin(out, distance, length);
+            out += length;
+            continue;
+        }
         m_remaining = length;
         m_distance = distance;
         m_state = BackReference;
@@ -670,7 +783,14 @@ uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* start) {
         std::memcpy(out, m_window.get() + from, static_cast<size_t>(first));
         std::memcpy(out + first, m_window.get(), static_cast<size_t>(done - first));
     }
-    for (int i = done; i < n; i++) out[i] = out[i - distance];
+    // Forward in steps of at most the distance: each step reads only bytes
+    // already written, so an overlapping reference repeats as it should.
+    for (int left = n - done, at = done; left > 0;) {
+        int step = left < distance ? left : distance;
+        std::memcpy(out + at, out + at - distance, static_cast<size_t>(step));
+        at += step;
+        left -= step;
+    }
     m_remaining -= n;
     if (m_remaining == 0) m_state = HuffmanBlock;
     return out + n;
@@ -692,6 +812,7 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
     m_inputPosition += take;
     out += take;
     n -= take;
+    if (n > 0) m_smallRefill = true;
     while (n > 0) {
         int got = m_sourceEnded ? -1 : m_source->read(out, n);
         if (got <= 0) {
@@ -720,9 +841,13 @@ void DataInflater::takeEndOfBlock() {
 
 void DataInflater::keepHistory(const uint8_t* start, int produced) {
     if (produced <= 0) return;
-    // Not zero-filled: a reference may reach back only over bytes the stream
-    // wrote (m_windowFill), so nothing else of the ring is ever read.
-    if (!m_window) m_window.reset(allocateArray<uint8_t>(static_cast<size_t>(m_windowSize)));
+    if (!m_window) {
+        // Zero-filled, slack included, so that the word copies out of it
+        // never hand on bytes the stream did not write.
+        const size_t bytes = static_cast<size_t>(m_windowSize) + RingSlack;
+        m_window.reset(allocateArray<uint8_t>(bytes));
+        std::memset(m_window.get(), 0, bytes);
+    }
     uint8_t* window = m_window.get();
     const int size = m_windowSize;
     if (produced >= size) {

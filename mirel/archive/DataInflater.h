@@ -15,7 +15,8 @@ namespace mirel {
 // Decoding is lazy: each read decodes just enough to fill the caller's buffer
 // and keeps its place inside a block for the next call. Output goes straight
 // into the caller's buffer; the last window-size bytes are kept in a ring so
-// back-references can reach into earlier calls.
+// back-references can reach into earlier calls. A stream that ends within
+// one read never needs the ring, and never allocates it.
 //
 // Input is read from the compressed source in blocks of up to InputBlockSize
 // bytes with read(buffer, count), and only when the decoder needs more bits to
@@ -23,14 +24,17 @@ namespace mirel {
 // joiner, an archive member) should answer a block read with the bytes it has
 // up to its own boundary (a short read) rather than reading past it; after a
 // valid stream's last block the decoder asks for nothing more than the bits
-// that follow it (the zlib trailer, for a zlib stream).
+// that follow it (the zlib trailer, for a zlib stream). Stored blocks are
+// read from the source straight into the caller's buffer.
 //
-// No checksum is verified (neither the Adler-32 trailer nor a ZIP CRC-32), and
+// No checksum is verified here (neither the Adler-32 trailer nor a ZIP
+// CRC-32: the archive reader checks its members' own), and
 // decoding stops as soon as the caller has its bytes, so trailing bytes of the
 // stream may stay unread.
 //
-// Nothing is allocated while decoding: the Huffman tables and the input block
-// live inside the object, the window is allocated once by the constructor.
+// Decoding allocates nothing but the ring, once, at the first read that must
+// keep history: the dynamic Huffman tables and the input block live inside
+// the object, and the fixed-code tables are built once for the process.
 class DataInflater : public DataSource {
 public:
     // Takes ownership of the source: it is deleted when the last reference goes.
@@ -81,6 +85,7 @@ private:
     bool fillInput();
     void ensureBits(int n);
     uint32_t takeBits(int n);
+    void topUpBits();
     void readBlockHeader();
     void readDynamicTables();
     void useFixedTables();
@@ -107,6 +112,7 @@ private:
     // a stream that ends within one read never needs it.
     std::unique_ptr<uint8_t[]> m_window;
     bool m_sourceEnded = false;
+    bool m_smallRefill = false; // the next input read follows a stored block
 
     // Bit input: bits are taken from the least significant end; only the low
     // m_bitCount bits of m_bits are set.

@@ -44,6 +44,25 @@ double ratio(int sourceSize, int size) {
     return static_cast<double>(sourceSize - 1) / static_cast<double>(size - 1);
 }
 
+// The PNG reader's everyday conversions, to bytes R, G, B, A straight from
+// the source bytes without the A8R8G8B8 word between: the same bytes the two
+// row passes give, in one pass. False for any other pair.
+bool expandToRgba(int sourceCode, uint8_t* out, const uint8_t* in, size_t pixels) {
+    switch (sourceCode) {
+    case B8G8R8::Code: // bytes R, G, B
+        for (size_t i = 0; i < pixels; i++, in += 3, out += 4) out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0xFF;
+        return true;
+    case L8::Code:
+        for (size_t i = 0; i < pixels; i++, in++, out += 4) out[0] = out[1] = out[2] = in[0], out[3] = 0xFF;
+        return true;
+    case A8L8::Code: // bytes grey, alpha
+        for (size_t i = 0; i < pixels; i++, in += 2, out += 4) out[0] = out[1] = out[2] = in[0], out[3] = in[1];
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 PixelConverter::~PixelConverter() { delete[] m_rowBuffer; }
@@ -115,6 +134,9 @@ void PixelConverter::convert(uint8_t* destination, const uint8_t* source, int wi
 }
 
 void PixelConverter::convertRows(uint8_t* destination, const uint8_t* source, int width, int height) {
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (m_destination->code() == A8B8G8R8::Code && expandToRgba(m_source->code(), destination, source, pixels))
+        return;
     std::unique_ptr<uint32_t[]> temporary;
     uint32_t* row = m_rowBuffer;
     if (m_rowCapacity < width) {

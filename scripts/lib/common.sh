@@ -35,9 +35,40 @@ frimble_install_packages() {
     frimble_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+# Builds the given targets, or everything when none are named.
 frimble_build() {
     cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    local targets=()
+    [ $# -gt 0 ] && targets=(--target "$@")
+    cmake --build "$FRIMBLE_BUILD" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# The same build with clang, AddressSanitizer and UBSan, in build-sanitize/
+# (benchmarks left out); points FRIMBLE_BUILD there and sets the sanitizers'
+# options for the tests, with the suppressions of scripts/sanitize.supp.
+frimble_build_sanitized() {
+    local flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g -O1"
+    FRIMBLE_BUILD="$FRIMBLE_ROOT/build-sanitize"
+    CC=clang CXX=clang++ cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release \
+        -DFRIMBLE_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
     cmake --build "$FRIMBLE_BUILD" --parallel "$(nproc)"
+    export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+    export LSAN_OPTIONS="suppressions=$FRIMBLE_ROOT/scripts/sanitize.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    # llvmpipe reserves address space for each render thread; two are plenty.
+    export LP_NUM_THREADS=2
+    # Mesa unloads its driver when the last display closes, and the leak check
+    # at exit then finds the driver's still-referenced blocks unreachable;
+    # preloaded, the driver stays mapped to the end.
+    local dir
+    for dir in "$(pkg-config --variable=dridriverdir dri 2>/dev/null || true)" \
+        "/usr/lib/$(gcc -print-multiarch 2>/dev/null)/dri" /usr/lib64/dri /usr/lib/dri; do
+        if [ -f "$dir/swrast_dri.so" ]; then
+            export LD_PRELOAD="$dir/swrast_dri.so${LD_PRELOAD:+:$LD_PRELOAD}"
+            break
+        fi
+    done
 }
 
 # The Windows program and its tests in build-win32/, cross-built with the
@@ -56,17 +87,19 @@ frimble_build_win32() {
 # A fresh Wine prefix for this run, set up once and kept warm by a
 # persistent server; frimble_stop_wine ends the server and removes it.
 frimble_start_wine() {
-    export WINEPREFIX
-    WINEPREFIX=$(mktemp -d /tmp/frimble-wine.XXXXXX)
+    FRIMBLE_WINEPREFIX=$(mktemp -d /tmp/frimble-wine.XXXXXX)
+    export WINEPREFIX="$FRIMBLE_WINEPREFIX"
     /usr/lib/wine/wineserver -p >/dev/null 2>&1 &
     "$FRIMBLE_ROOT/scripts/lib/wine-run" --init
 }
 
+# Only the prefix this run made is touched: a player's own WINEPREFIX stays.
 frimble_stop_wine() {
-    [ -n "${WINEPREFIX:-}" ] || return 0
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    /usr/lib/wine/wineserver -w 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
+    [ -n "${FRIMBLE_WINEPREFIX:-}" ] || return 0
+    WINEPREFIX="$FRIMBLE_WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true
+    WINEPREFIX="$FRIMBLE_WINEPREFIX" /usr/lib/wine/wineserver -w 2>/dev/null || true
+    rm -rf "$FRIMBLE_WINEPREFIX"
+    FRIMBLE_WINEPREFIX=
     unset WINEPREFIX
 }
 

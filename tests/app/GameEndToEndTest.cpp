@@ -133,7 +133,8 @@ protected:
         std::string path = m_dir + "/" + member;
         ASSERT_EQ(std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str()), 0);
         std::ofstream(path, std::ios::binary) << bytes;
-        std::string command = "cd '" + m_dir + "' && zip -q -Z deflate data.zip '" + member + "' && rm '" + member + "'";
+        std::string command =
+            "cd '" + m_dir + "' && zip -q -Z deflate data.zip '" + member + "' && rm '" + member + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     std::string member(const std::string& name) {
@@ -183,8 +184,8 @@ TEST_F(GameEndToEnd, IntroSpaceDriveAndQuit) {
     ASSERT_TRUE(input.ok());
     input.focus(w);
     std::this_thread::sleep_for(std::chrono::milliseconds(500)); // the intro plays
-    tap(input, XK_space);                                         // skips it
-    tap(input, XK_space);                                         // starts the timer
+    tap(input, XK_space);                                        // skips it
+    tap(input, XK_space);                                        // starts the timer
     input.key(XK_Up, true);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     input.key(XK_Up, false);

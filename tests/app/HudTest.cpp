@@ -1,3 +1,6 @@
+// The HUD's layout frame by frame: the timer, the status line and its remarks, the banner, help; and the font's
+// advance.
+
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -1,6 +1,7 @@
 // The real play phase driven frame by frame through a scripted device: the
 // timer, collecting, the win, the restart rules, help, cameras and gravity.
 
+#include <GL/gl.h>
 #include <ode/ode.h>
 
 #include <cstdlib>
@@ -11,10 +12,12 @@
 #include "tesk/x11/GLXPlatform.h"
 #include "support/FakeInput.h"
 #include "support/GameSession.h"
+#include "support/NewCounter.h"
 #include "app/PlayState.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
+#include "tesk/RenderStates.h"
 
 using namespace app_test;
 
@@ -178,11 +181,17 @@ TEST_F(PlayPhase, CameraKeysStepTheirSubModesOncePerPress) {
     };
     const Expect expected[] = {
         {5, CameraNear, 0, "find the presents and collect them all.."},
-        {10, CameraFar, 0, "far view"},   {15, CameraFar, 0, "far view"}, // held: one step only
-        {20, CameraFar, 1, "far view"},   {30, CameraFar, 2, "far view"},  {40, CameraFar, 3, "far view"},
-        {50, CameraFar, 0, "far view"},   // 4, wrapped by the next motion step
-        {60, CameraNear, 0, "near view"}, {70, CameraNear, 1, "near view"}, {80, CameraNear, 0, "near view"},
-        {90, CameraChase, 0, "chase view"}, {100, CameraChase, 0, "chase view"},
+        {10, CameraFar, 0, "far view"},
+        {15, CameraFar, 0, "far view"}, // held: one step only
+        {20, CameraFar, 1, "far view"},
+        {30, CameraFar, 2, "far view"},
+        {40, CameraFar, 3, "far view"},
+        {50, CameraFar, 0, "far view"}, // 4, wrapped by the next motion step
+        {60, CameraNear, 0, "near view"},
+        {70, CameraNear, 1, "near view"},
+        {80, CameraNear, 0, "near view"},
+        {90, CameraChase, 0, "chase view"},
+        {100, CameraChase, 0, "chase view"},
     };
     for (const Expect& e : expected) {
         const FrameRecord& r = run.at(e.frame);
@@ -218,9 +227,10 @@ TEST_F(PlayPhase, F8AndF9FlipGravityAndARestartKeepsIt) {
 // under the digit's name as well, so the real key centres the steering.
 TEST_F(PlayPhase, TheRealKeypad5KeyCentresTheSteering) {
     Script s;
-    s.frames = 60;
+    s.frames = 90;
+    s.pace = 1.0 / 60; // real key events take a moment to arrive
     s.real_keys = true;
-    s.keys = {{KeySpace, 3, 4}, {KeyLeft, 5, 59}};
+    s.keys = {{KeySpace, 3, 4}, {KeyLeft, 5, 89}};
     std::unique_ptr<tesk_test::XInput> input;
     s.on_frame = [&](ScriptedDevice& device, int frame) {
         if (frame == 3) {
@@ -228,14 +238,69 @@ TEST_F(PlayPhase, TheRealKeypad5KeyCentresTheSteering) {
             input->focus(GLTesk::GLXPlatform::of(device.inner()).window().window());
         }
         if (frame == 30) input->keycode(84, true); // the keypad 5 key; the keysym would toggle NumLock
-        if (frame == 40) input->keycode(84, false);
+        if (frame == 50) input->keycode(84, false);
     };
     GameRun run = run_script(s);
     ASSERT_EQ(run.result, 0);
     EXPECT_GT(run.at(29).steering, 0.1f);
-    // XTEST events reach the window within a frame or two.
-    bool centred = false;
-    for (int f = 31; f <= 36; f++) centred = centred || run.at(f).steering == 0;
-    EXPECT_TRUE(centred);
-    EXPECT_GT(run.at(55).steering, 0.1f);
+    // Left stays held: only the keypad key can bring the steering to 0.
+    int centred = 0;
+    for (int f = 31; f <= 60; f++) centred += run.at(f).steering == 0;
+    EXPECT_GT(centred, 10);
+    EXPECT_GT(run.at(89).steering, 0.1f);
+}
+
+// Once play runs, a frame allocates nothing: not the keys, the steps and
+// touches, the passes, the HUD's formatting nor the camera. ODE's hash space
+// and the OpenGL driver allocate on their own and are not counted.
+TEST_F(PlayPhase, AFrameAllocatesNothingOnceRunning) {
+    Script s;
+    s.frames = 300;
+    s.record = false;
+    s.keys = {{KeySpace, 3, 4},  {KeyUp, 100, 200},    {KeyLeft, 150, 170},    {KeyF3, 180, 180},
+              {KeyF1, 220, 220}, {KeySpace, 240, 241}, {KeyControl, 250, 260}, {KeyF4, 270, 270}};
+    long news = -1;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 90) start_counting_news();
+        if (frame == 290) news = stop_counting_news();
+    };
+    GameRun run = run_script(s);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(news, 0);
+}
+
+// The text drawing starts from what every pass leaves behind: depth test on
+// with LESS and depth writes on; lighting, colour material, blending and the
+// stencil test off.
+TEST_F(PlayPhase, EveryPassLeavesTheStateTheTextStartsFrom) {
+    Script s;
+    s.frames = 12;
+    int checked = 0;
+    s.on_frame = [&](ScriptedDevice& device, int frame) {
+        if (frame != 10) return;
+        for (int detail : {DetailFull, DetailMedium, DetailLow, DetailFull}) {
+            SCOPED_TRACE(detail);
+            // Start each pass from the opposite of what it must leave. Only
+            // the full pass turns depth writes off, and so back on.
+            device.depth_test_state()->enable(false);
+            device.depth_test_state()->set_function(Tesk::CompareGreater);
+            if (detail == DetailFull) device.depth_test_state()->set_write(false);
+            DynamicsWorld::instance()->render(detail);
+            EXPECT_TRUE(device.depth_test_state()->is_enabled());
+            EXPECT_EQ(device.depth_test_state()->get_function(), Tesk::CompareLess);
+            EXPECT_TRUE(device.depth_test_state()->get_write());
+            EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+            EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+            EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+            EXPECT_FALSE(device.blend_state()->is_enabled());
+            EXPECT_FALSE(device.stencil_state()->is_enabled());
+            GLboolean colour[4];
+            glGetBooleanv(GL_COLOR_WRITEMASK, colour);
+            EXPECT_TRUE(colour[0] && colour[1] && colour[2] && colour[3]);
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+            checked++;
+        }
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_EQ(checked, 4);
 }

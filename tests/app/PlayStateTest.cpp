@@ -1,3 +1,5 @@
+// The play rules on given times: pauses, the win, the restart guard and the tilt messages.
+
 #include <gtest/gtest.h>
 
 #include "app/PlayState.h"

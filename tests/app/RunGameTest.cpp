@@ -19,8 +19,8 @@ public:
     ~RecordingDevice() override { m_log.push_back("destroy"); }
 
     Tesk::Status mode(int width, int height, bool fullscreen, int depth) override {
-        m_log.push_back("mode " + std::to_string(width) + "x" + std::to_string(height) + "x" +
-                        std::to_string(depth) + (fullscreen ? " fs" : ""));
+        m_log.push_back("mode " + std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth) +
+                        (fullscreen ? " fs" : ""));
         m_stencilBits = 0;
         return m_modeStatus;
     }
@@ -132,8 +132,8 @@ TEST(RunGame, StencilOnlyAtFullDetail) {
         options.fullscreen = true;
         options.depth = 16;
         RunResult r = run(options, Tesk::Ok, Tesk::Ok, 0);
-        EXPECT_EQ(r.log, (Log{"mode 640x480x16 fs", "open stencil 0 title frimble by brask", "setup", "intro",
-                              "play", "close", "destroy"}));
+        EXPECT_EQ(r.log, (Log{"mode 640x480x16 fs", "open stencil 0 title frimble by brask", "setup", "intro", "play",
+                              "close", "destroy"}));
     }
 }
 
@@ -144,11 +144,17 @@ TEST(RunGame, DeviceFailuresAreReportedWithTheEngineMessage) {
         const char* error;
     };
     const Case cases[] = {
-        {Tesk::WindowTooLarge, Tesk::Ok, {"mode 640x480x32", "destroy"},
+        {Tesk::WindowTooLarge,
+         Tesk::Ok,
+         {"mode 640x480x32", "destroy"},
          "Couldn't set up rendering device: The display window will not fit on the screen"},
-        {Tesk::Ok, Tesk::NoDisplay, {"mode 640x480x32", "open stencil 8 title frimble by brask", "destroy"},
+        {Tesk::Ok,
+         Tesk::NoDisplay,
+         {"mode 640x480x32", "open stencil 8 title frimble by brask", "destroy"},
          "Couldn't set up rendering device: Unable to access the display"},
-        {Tesk::Ok, 99, {"mode 640x480x32", "open stencil 8 title frimble by brask", "destroy"},
+        {Tesk::Ok,
+         99,
+         {"mode 640x480x32", "open stencil 8 title frimble by brask", "destroy"},
          "Couldn't set up rendering device: A mysterious error occurred"},
     };
     for (const Case& c : cases) {
@@ -174,8 +180,8 @@ TEST(RunGame, ClosingTheWindowDuringTheIntroSkipsPlay) {
     plan.intro_ok = false;
     RunResult r = run(LaunchOptions(), Tesk::Ok, Tesk::Ok, 5, plan);
     EXPECT_EQ(r.result, 0);
-    EXPECT_EQ(r.log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "setup", "intro", "close",
-                          "destroy"}));
+    EXPECT_EQ(r.log,
+              (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "setup", "intro", "close", "destroy"}));
 }
 
 // Such an error goes on to the entry, but the device is closed first: a
@@ -191,6 +197,6 @@ TEST(RunGame, AnErrorEscapingThePlayPhaseStillTearsDown) {
     } catch (const mirel::BaseError& error) {
         EXPECT_STREQ(error.message(), "Out of data");
     }
-    EXPECT_EQ(log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "setup", "intro", "play",
-                        "update", "close", "destroy"}));
+    EXPECT_EQ(log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "setup", "intro", "play", "update",
+                        "close", "destroy"}));
 }

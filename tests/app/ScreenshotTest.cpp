@@ -3,15 +3,20 @@
 // snowman, shadows at full detail only, lit surfaces as bright as the light
 // makes them, and views that change with the camera.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
+#include <ode/ode.h>
 
+#include "app/Font.h"
+#include "app/GameScene.h"
 #include "app/viewer/Screenshot.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
+#include "tesk/Device.h"
 #include "support/GameSession.h"
 
 using namespace app_test;
@@ -82,10 +87,10 @@ protected:
 TEST_F(Screenshots, Intro) {
     Script s;
     s.intro = IntroMode::Run;
-    s.frames = 121;
+    s.frames = 232;
     FrameImage shot;
     s.on_frame = [&](ScriptedDevice&, int frame) {
-        if (frame == 120) shot = grab("intro");
+        if (frame == 230) shot = grab("intro"); // the first greeting has settled in the middle
     };
     ASSERT_EQ(run_script(s).result, 0);
     EXPECT_GT(text_pixels(shot, IntroTextBand), 400) << "the greeting's letters";
@@ -98,7 +103,7 @@ TEST_F(Screenshots, Intro) {
 TEST_F(Screenshots, DetailLevelsAndShadows) {
     Script s;
     s.frames = 121;
-    FrameImage full, medium, low;
+    FrameImage full, medium, low, other;
     s.on_frame = [&](ScriptedDevice&, int frame) {
         if (frame != 120) return;
         full = grab("play-full");
@@ -107,6 +112,8 @@ TEST_F(Screenshots, DetailLevelsAndShadows) {
         medium = grab("scene-medium");
         world->render(DetailLow);
         low = grab("scene-low");
+        world->render(7); // no such detail level: the low pass
+        other = read_back_buffer(Width, Height);
         world->render(DetailFull);
         grab("scene-full");
     };
@@ -141,6 +148,44 @@ TEST_F(Screenshots, DetailLevelsAndShadows) {
     const Box floor = {100, 250, 540, 370};
     EXPECT_GT(mean_level(medium, floor), 0.55 * mean_level(low, floor));
     EXPECT_GT(mean_difference(medium, low), 8) << "the low pass is unlit";
+    EXPECT_EQ(other.rgb, low.rgb);
+}
+
+// Once everything has come to rest (the presents on the floor, the shelves or
+// each other), the props throw their shadows over the floor, and nothing of
+// the view is left undrawn.
+TEST_F(Screenshots, TheSettledScene) {
+    Script s;
+    s.frames = 202;
+    s.keys = {{KeyF3, 5, 5}, {KeyF3, 8, 8}, {KeyF3, 11, 11}};
+    FrameImage full, medium;
+    float fastest_present = 0;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame != 200) return; // 15 simulated seconds
+        DynamicsWorld* world = DynamicsWorld::instance();
+        for (int i = 0; i < 16; i++) {
+            const dReal* v = dBodyGetLinearVel(static_cast<Present*>(world->object(i))->body());
+            fastest_present =
+                std::max(fastest_present, static_cast<float>(std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2])));
+        }
+        world->render(DetailFull);
+        full = grab("settled-full");
+        world->render(DetailMedium);
+        medium = read_back_buffer(Width, Height);
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_LT(fastest_present, 0.5f) << "a present still moving";
+    size_t darker = 0, black = 0;
+    const size_t pixels = static_cast<size_t>(Width) * Height;
+    for (int y = 0; y < Height; y++)
+        for (int x = 0; x < Width; x++) {
+            const uint8_t* f = full.pixel(x, y);
+            const uint8_t* m = medium.pixel(x, y);
+            darker += (m[0] + m[1] + m[2]) - (f[0] + f[1] + f[2]) >= 60;
+            black += f[0] + f[1] + f[2] < 6;
+        }
+    EXPECT_GT(darker, pixels / 20) << "hardly any shadow " << darker;
+    EXPECT_LT(black, pixels / 100) << "parts of the view are not drawn";
 }
 
 TEST_F(Screenshots, EachCamera) {
@@ -189,4 +234,32 @@ TEST_F(Screenshots, WinnerBanner) {
     EXPECT_GT(text_pixels(winner, Banner), text_pixels(before, Banner) + 1500);
     EXPECT_GT(text_pixels(winner, {400, 400, 600, 420}), 100) << "\"F5 to restart\"";
     EXPECT_GT(text_pixels(winner, {10, 340, 120, 362}), 60) << "\"wins: 1\"";
+}
+
+// Characters without a cell (below 32, or above 127 as signed 8-bit codes) are
+// skipped: the string draws as if they were not there.
+TEST_F(Screenshots, CharactersWithoutACellAreSkipped) {
+    Script s;
+    s.frames = 8;
+    Font* font = nullptr;
+    FrameImage plain, with_others;
+    s.after_setup = [&](GameScene& scene) { font = &scene.font; };
+    s.on_frame = [&](ScriptedDevice& device, int frame) {
+        if (frame != 5) return;
+        const char* texts[2] = {"AB~", "A\x01\x1f\xe9\x80"
+                                       "B~\xff"};
+        FrameImage* shots[2] = {&plain, &with_others};
+        for (int i = 0; i < 2; i++) {
+            device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+            begin_text(*font);
+            font->scale = 2.0f;
+            draw_text(*font, texts[i], 100, 100);
+            end_text(*font);
+            *shots[i] = read_back_buffer(Width, Height);
+        }
+        font->scale = 1.0f;
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    EXPECT_GT(text_pixels(plain, {80, 90, 400, 180}), 500);
+    EXPECT_EQ(plain.rgb, with_others.rgb);
 }

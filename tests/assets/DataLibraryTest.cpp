@@ -160,6 +160,26 @@ TEST_F(DataLibraryTest, MembersOf2GiBOrMore) {
     }
 }
 
+// A texture damaged where its own reader does not look (the CRC of its
+// IEND chunk, which PNG readers skip) decodes to the same picture, and only
+// the archive's CRC-32 tells: the load fails instead of using it silently.
+TEST_F(DataLibraryTest, DamagedTextureIsRefused) {
+    const std::string name = "texture/damaged.png";
+    const std::vector<uint8_t> png = texturePng();
+    ZipBuilder b;
+    testarchive::ZipMember member{name, png};
+    member.method = 0; // stored, so the damage lands in the PNG's own bytes
+    b.member(member);
+    std::vector<uint8_t> bytes = b.finish();
+    bytes[30 + name.size() + png.size() - 1] ^= 0x04;
+    std::string path = dir.file("damaged.zip");
+    ASSERT_TRUE(testarchive::writeFile(path, bytes));
+
+    DataLibrary library;
+    library.open(path.c_str());
+    EXPECT_EQ(messageOf([&] { library.getImage(name.c_str(), false); }), "Zipped file corrupt: CRC-32 mismatch");
+}
+
 TEST_F(DataLibraryTest, ImagesAndTheirCache) {
     DataLibrary library;
     library.open(archive.c_str());

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "data/GeneratorError.h"
 #include "data/Icon.h"
 #include "tests/data/PngFile.h"
@@ -68,8 +70,13 @@ TEST_P(IconSize, FillsTheSquareWithoutTouchingItsEdges) {
 
 INSTANTIATE_TEST_SUITE_P(Icon, IconSize, ::testing::ValuesIn(kIconSizes));
 
+// A folder of this process's own, so that suites run side by side on one machine do not meet.
+std::filesystem::path scratch(const char* name) {
+    return std::filesystem::path(testing::TempDir()) / (std::string(name) + "-" + std::to_string(getpid()));
+}
+
 TEST(Icon, IsWrittenInTheThemeLayoutBesideTheArchive) {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "icon-theme-test";
+    const std::filesystem::path folder = scratch("icon-theme-test");
     std::filesystem::remove_all(folder);
     write_icons_beside((folder / "data.zip").string());
     for (int size : kIconSizes) {
@@ -87,7 +94,7 @@ TEST(Icon, IsWrittenInTheThemeLayoutBesideTheArchive) {
 }
 
 TEST(Icon, UnwritableFolderIsAnError) {
-    const std::filesystem::path blocker = std::filesystem::path(testing::TempDir()) / "icon-blocker";
+    const std::filesystem::path blocker = scratch("icon-blocker");
     std::filesystem::remove_all(blocker);
     // A plain file where the folder holding the icons would have to be.
     std::FILE* file = std::fopen(blocker.c_str(), "w");

@@ -19,7 +19,7 @@ void load(Mesh& mesh, const FixtureModel& model) {
 std::vector<std::array<float, 3>> points(int n) {
     // Any positions do; the table depends only on the indices.
     std::vector<std::array<float, 3>> p;
-    for (int i = 0; i < n; i++) p.push_back({float(i), float(i * i % 7), float(i % 3)});
+    for (int i = 0; i < n; i++) p.push_back({float(i), float((i % 7) * (i % 7) % 7), float(i % 3)});
     return p;
 }
 

@@ -48,6 +48,13 @@ public:
     int largest = 0;
 };
 
+// A field of a packed record, copied out: the assertion macros take their
+// arguments by reference, and a reference to a misaligned member is undefined.
+template <typename T>
+T unpacked(T value) {
+    return value;
+}
+
 } // namespace
 
 TEST(Ms3dLoad, ReadsEverySectionAndStopsAfterTheJointCount) {
@@ -62,14 +69,14 @@ TEST(Ms3dLoad, ReadsEverySectionAndStopsAfterTheJointCount) {
 
     EXPECT_EQ(model.version, 4);
     ASSERT_EQ(model.vertex_count, 4);
-    EXPECT_EQ(model.vertices[3].z, 1.0f);
-    EXPECT_EQ(model.vertices[1].x, 1.0f);
-    EXPECT_EQ(model.vertices[1].bone, -1);
+    EXPECT_EQ(unpacked(model.vertices[3].z), 1.0f);
+    EXPECT_EQ(unpacked(model.vertices[1].x), 1.0f);
+    EXPECT_EQ(unpacked(model.vertices[1].bone), -1);
     ASSERT_EQ(model.triangle_count, 2);
-    EXPECT_EQ(model.triangles[1].vertex[1], 3);
-    EXPECT_EQ(model.triangles[1].normal[2][1], 8.0f);
-    EXPECT_EQ(model.triangles[0].s[2], 0.3f);
-    EXPECT_EQ(model.triangles[0].t[0], 0.4f);
+    EXPECT_EQ(unpacked(model.triangles[1].vertex[1]), 3);
+    EXPECT_EQ(unpacked(model.triangles[1].normal[2][1]), 8.0f);
+    EXPECT_EQ(unpacked(model.triangles[0].s[2]), 0.3f);
+    EXPECT_EQ(unpacked(model.triangles[0].t[0]), 0.4f);
     ASSERT_EQ(model.group_count, 2);
     EXPECT_STREQ(model.groups[0].name, "body");
     ASSERT_EQ(model.groups[0].triangle_count, 2);
@@ -80,8 +87,8 @@ TEST(Ms3dLoad, ReadsEverySectionAndStopsAfterTheJointCount) {
     ASSERT_EQ(model.material_count, 2);
     EXPECT_STREQ(model.materials[1].name, "green");
     EXPECT_STREQ(model.materials[1].texture, "green.png");
-    EXPECT_EQ(model.materials[1].shininess, 12.0f);
-    EXPECT_EQ(model.materials[1].mode, 1);
+    EXPECT_EQ(unpacked(model.materials[1].shininess), 12.0f);
+    EXPECT_EQ(unpacked(model.materials[1].mode), 1);
     EXPECT_EQ(model.frames_per_second, 24.0f);
     EXPECT_EQ(model.current_time, 1.5f);
     EXPECT_EQ(model.total_frames, 30);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <png.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 
 #include "tests/mesh/ZipMembers.h"
 #include "tests/tesk/support/DisplayKeeper.h"
+#include "tests/tesk/support/ScreenshotPicture.h"
 #include "tests/tesk/support/XServer.h"
 
 // Runs frimble-viewer on every mesh of data.zip and compares its screenshot
@@ -22,28 +22,6 @@ constexpr int Width = 640;
 constexpr int Height = 480;
 // A floor pixel counts as shadowed when its three channels together lose at least this much.
 constexpr int ShadowDrop = 60;
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    int sum(int x, int y) const {
-        const unsigned char* p = &rgb[static_cast<size_t>(y * width + x) * 3];
-        return p[0] + p[1] + p[2];
-    }
-};
-
-bool read_png(const std::string& path, Picture& out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out.width = static_cast<int>(image.width);
-    out.height = static_cast<int>(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
 
 int run_viewer(const std::string& model, const std::string& shot, bool shadows) {
     std::string command = std::string("'") + FRIMBLE_VIEWER + "' -data '" + FRIMBLE_BUILD_DIR + "/data.zip'" +
@@ -77,9 +55,9 @@ TEST(Viewer, EveryModelCastsItsShadowOnTheFloor) {
         std::remove(shot.c_str());
         ASSERT_EQ(run_viewer(name, shot, true), 0);
         ASSERT_EQ(run_viewer(name, plain, false), 0);
-        Picture lit, flat;
-        ASSERT_TRUE(read_png(shot, lit));
-        ASSERT_TRUE(read_png(plain, flat));
+        ScreenshotPicture lit, flat;
+        ASSERT_TRUE(read_screenshot(shot, lit));
+        ASSERT_TRUE(read_screenshot(plain, flat));
         ASSERT_EQ(lit.width, Width);
         ASSERT_EQ(lit.height, Height);
         ASSERT_EQ(flat.rgb.size(), lit.rgb.size());

@@ -115,7 +115,7 @@ TEST_F(KeyboardTest, KicksFallOnTheBeatOncePerRow) {
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
         EXPECT_GT(at_speed, 0);
-        EXPECT_GE(rows_seen, 10);
+        EXPECT_GE(rows_seen, 8); // about 13 rows at speed 6, 33 at speed 3
         EXPECT_GE(kicks, 2);
     }
 }

@@ -177,6 +177,19 @@ TEST_F(WorldTest, TheObjectAfterTheLastPlaceIsBuiltButNotListed) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "extra update"), 0);
 }
 
+// A missing mesh or texture throws from load; the object, handed over with
+// new, would otherwise be left with no owner.
+TEST_F(WorldTest, AnObjectWhoseLoadFailsIsDeleted) {
+    class FailingObject : public RecordingObject {
+    public:
+        using RecordingObject::RecordingObject;
+        void load(Tesk::Device3D*, DataLibrary*) override { throw mirel::BaseError("no mesh"); }
+    };
+    EXPECT_THROW(world.add(new FailingObject(log, "broken")), mirel::BaseError);
+    EXPECT_EQ(log, (Log{"broken create_body", "broken deleted"}));
+    EXPECT_EQ(world.count(), 0);
+}
+
 TEST_F(WorldTest, ListedObjectsAreDeletedWithTheWorldButNotRoomOrPlayer) {
     Log own;
     RecordingEnvironment room(own, "room");

@@ -32,6 +32,7 @@ public:
     ScriptedDevice* device = nullptr;
 
     void play_frame(const PlayState& play, const HudState& hud, const HudFrame& frame) override {
+        if (!s_script->record) return;
         FrameRecord r;
         r.frame = device->frame();
         r.play = play;

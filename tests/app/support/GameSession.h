@@ -30,6 +30,7 @@ struct Script {
     IntroMode intro = IntroMode::Skip;
     DetailLevel detail = DetailFull;
     bool real_keys = false; // the real window's keys count too
+    bool record = true;     // keep a FrameRecord of every play frame
     double pace = 0;        // seconds per frame of the intro and the play phase; 0 unpaced
     int width = 640;
     int height = 480;

@@ -8,7 +8,7 @@
 #include <zip.h>
 
 #include "data/font/Font.h"
-#include "data/font/GlyphWidths.h"
+#include "assets/GlyphWidths.h"
 
 namespace {
 
@@ -54,6 +54,13 @@ bool blank_cell(int cell) {
     return k == 0 || k >= 95;
 }
 
+// Dots and single strokes keep their own shape, centred in their width:
+// widened they would only smear into bars.
+bool dot_or_stroke(int cell) {
+    const char c = char(cell % 128 + 32);
+    return std::strchr("!',.:;|", c) != nullptr;
+}
+
 TEST(FontImage, IsA512SquareOfWhite) {
     const RgbaImage& image = font();
     ASSERT_EQ(Size, image.width);
@@ -76,7 +83,10 @@ TEST(FontImage, EveryGlyphHasItsTableWidthAndIsCentred) {
         }
         ASSERT_FALSE(ink.empty()) << "cell " << cell << " has no ink";
         const int expected = GlyphWidths[cell] < MaxInk ? GlyphWidths[cell] : MaxInk;
-        EXPECT_NEAR(expected, ink.width(), 1) << "cell " << cell;
+        if (dot_or_stroke(cell))
+            EXPECT_LE(ink.width(), expected + 1) << "cell " << cell;
+        else
+            EXPECT_NEAR(expected, ink.width(), 1) << "cell " << cell;
         const int leftMargin = ink.left;
         const int rightMargin = Cell - 1 - ink.right;
         EXPECT_LE(std::abs(leftMargin - rightMargin), 1) << "cell " << cell;

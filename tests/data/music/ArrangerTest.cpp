@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/music/Arranger.h"
+#include "data/music/Instruments.h"
 #include "data/music/XmWriter.h"
 #include "tests/data/music/ModuleProbe.h"
 
@@ -64,6 +65,40 @@ TEST(Arranger, PlacesTheMelodyAndTheBandOnTheRows) {
     std::string pad;
     for (int c = 3; c < 6; ++c) pad += cell(m, 0, 0, c).substr(0, 3) + " ";
     EXPECT_EQ("G-4 C-5 E-5 ", pad);
+}
+
+// The melody's echoes: a dotted eighth late on the left, then a dotted
+// quarter late and quieter on the right, in place of a room's reverb.
+TEST(Arranger, EchoesTheMelodyLeftThenLaterAndQuieterRight) {
+    tune::Section s = one_bar();
+    s.echo = true;
+    s.melody = "C5:8";
+    tune::Song song;
+    song.sections.push_back(s);
+    const xm::Module m = tune::arrange(song);
+    const int channels = tune::SongChannels;
+    const xm::Pattern& p = m.patterns[0];
+    struct Copy { int row; int channel = -1; const xm::Cell* cell = nullptr; };
+    Copy copies[2] = {{3}, {6}}; // rows at four rows a beat
+    for (Copy& copy : copies)
+        for (int c = 1; c < channels; ++c) {
+            const xm::Cell& cell = p.at(copy.row, c, channels);
+            if (cell.note == 73 && cell.instrument == tune::InstrumentBells) { // C-6, an octave up
+                copy.channel = c;
+                copy.cell = &cell;
+            }
+        }
+    ASSERT_NE(nullptr, copies[0].cell) << "no echo";
+    ASSERT_NE(nullptr, copies[1].cell) << "no late echo";
+    EXPECT_NE(copies[0].channel, copies[1].channel);
+    const xm::Cell& echo = *copies[0].cell;
+    const xm::Cell& late = *copies[1].cell;
+    ASSERT_EQ(xm::EffectSetPanning, echo.effect);
+    ASSERT_EQ(xm::EffectSetPanning, late.effect);
+    EXPECT_LT(echo.param, 96);
+    EXPECT_GT(late.param, 160);
+    EXPECT_LT(late.volume, echo.volume);
+    EXPECT_LT(echo.volume, xm::volume_column(s.leadVolume));
 }
 
 TEST(Arranger, CutsASectionIntoItsOrders) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct TuneCase {
     int order;
     double seconds; // 0: the whole song
 };
+
+void PrintTo(const TuneCase& t, std::ostream* os) { *os << t.name; }
 
 class TuneLevels : public ::testing::TestWithParam<TuneCase> {};
 

@@ -16,7 +16,6 @@ namespace {
 constexpr double MaxArchiveMusicBytes = 2.0 * 1024 * 1024;
 constexpr double SilenceRms = 0.01;   // a half-second window quieter than this is a gap
 constexpr double ClipLevel = 0.99;
-constexpr int IntroStartOrder = 10;
 constexpr double IntroSeconds = 45.0;
 constexpr int PhraseStarts[] = {0, 7, 16, 24, 38, 55};
 

@@ -105,6 +105,40 @@ TEST(InflaterRealStreams, ZlibEveryLevelAndStrategy) {
     }
 }
 
+// Reads from the least the fast loop takes (282 bytes) to many KiB:
+// references that reach into earlier reads come from the ring (whole, across
+// its end, or partly from the ring and partly from this read), and each read
+// may end inside a match.
+TEST(InflaterRealStreams, ReadsOfEverySizeBetween) {
+    const int strategies[] = {Z_DEFAULT_STRATEGY, Z_RLE, Z_FIXED};
+    const int chunks[] = {281, 282, 300, 1000, 4096, 5000, 40000, 65536};
+    for (int strategy : strategies) {
+        std::vector<uint8_t> stream = zlibDeflate(corpus(), 9, -15, strategy);
+        for (int chunk : chunks) {
+            SCOPED_TRACE("strategy " + std::to_string(strategy) + " reads of " + std::to_string(chunk));
+            EXPECT_EQ(inflateAll(stream, false, chunk), corpus());
+        }
+    }
+}
+
+// Runs with a short period, which deflate codes as references of that
+// distance overlapping themselves: every period from 1 to 9, long and short.
+TEST(InflaterRealStreams, ShortPeriodsRepeat) {
+    for (int period = 1; period <= 9; period++) {
+        for (size_t run : {size_t(5), size_t(30), size_t(700)}) {
+            SCOPED_TRACE("period " + std::to_string(period) + " run " + std::to_string(run));
+            std::vector<uint8_t> data;
+            for (int piece = 0; piece < 20; piece++) {
+                for (size_t i = 0; i < run; i++) data.push_back(uint8_t('a' + (i % size_t(period)) + piece));
+                data.push_back(uint8_t(piece * 7)); // breaks the run between pieces
+            }
+            std::vector<uint8_t> stream = zlibDeflate(data, 9, -15, Z_DEFAULT_STRATEGY);
+            EXPECT_EQ(inflateAll(stream, false, int(data.size()) + 1), data);
+            EXPECT_EQ(inflateAll(stream, false, 300), data);
+        }
+    }
+}
+
 // A zlib stream with a 512-byte window: the header's window size is honoured
 // and the ring wraps many times.
 TEST(InflaterRealStreams, SmallWindow) {

@@ -180,7 +180,7 @@ TEST(MemoryDataSink, GrowthInWholeSteps) {
         {8, 4, 8, 4, 16},        // shortfall of exactly one step still adds two
         {10, 100, 5, 5, 10},     // fits: no growth
     };
-    std::vector<uint8_t> bytes(100, 0x5a);
+    std::vector<uint8_t> bytes(256, 0x5a); // the largest write below
     for (const Case& c : cases) {
         MemoryDataSink sink(c.capacity, c.step);
         EXPECT_EQ(sink.write(bytes.data(), c.first), c.first);
@@ -323,7 +323,8 @@ TEST(CountedRef, OwningCopiesShareOneObjectAndBorrowedNeverDelete) {
         a.release();
         EXPECT_EQ(destroyed, 0);
         EXPECT_FALSE(a);
-        b = b; // self-assignment keeps the object
+        CountedRef<Tracked>& same = b;
+        b = same; // self-assignment keeps the object
         EXPECT_EQ(b.useCount(), 1);
     }
     EXPECT_EQ(destroyed, 1);

@@ -134,6 +134,31 @@ TEST(PixelFormatTest, LuminanceOfWhiteAndRed) {
     EXPECT_EQ(grey, (std::vector<uint8_t>{255, 54}));
 }
 
+// RGB, grey and grey-with-alpha pictures to bytes R, G, B, A, the PNG
+// reader's conversions, give what the format's own pixels say, over sizes
+// where rows and whole-picture loops would part.
+TEST(PixelConverterTest, ExpansionsToRgba) {
+    struct Case {
+        int from;
+        int bytes; // per source pixel
+    };
+    for (const Case& c : {Case{6, 3}, Case{15, 1}, Case{12, 2}}) {
+        for (int width : {1, 3, 17}) {
+            const int height = 5;
+            std::vector<uint8_t> source(static_cast<size_t>(width * height * c.bytes));
+            for (size_t i = 0; i < source.size(); i++) source[i] = static_cast<uint8_t>(i * 37 + 11);
+            std::vector<uint8_t> out = convertBlock(c.from, 2, source, width, height, width, height);
+            ASSERT_EQ(out.size(), static_cast<size_t>(width * height * 4));
+            for (int p = 0; p < width * height; p++) {
+                const uint8_t* s = source.data() + p * c.bytes;
+                const uint8_t expected[4] = {s[0], c.bytes == 3 ? s[1] : s[0], c.bytes == 3 ? s[2] : s[0],
+                                             c.bytes == 2 ? s[1] : uint8_t(0xFF)};
+                for (int k = 0; k < 4; k++) ASSERT_EQ(out[size_t(p * 4 + k)], expected[k]) << c.from << " " << p;
+            }
+        }
+    }
+}
+
 TEST(PixelConverterTest, SameSizeConversions) {
     // A8B8G8R8 to A8R8G8B8 swaps bytes 0 and 2 of every pixel.
     EXPECT_EQ(convertBlock(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, 2, 1),

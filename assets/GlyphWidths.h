@@ -1,6 +1,12 @@
-#include "data/font/GlyphWidths.h"
+#pragma once
 
-const int GlyphWidths[256] = {
+// Ink width in texture pixels of the glyph in each of the 256 cells of the
+// font image: the table the game's text advances by, and the one the data
+// generator draws the glyphs to, so the two cannot drift apart.
+
+// Rows of 16 cells, as the font image lays them out.
+// clang-format off
+inline constexpr int GlyphWidths[256] = {
     13, 9, 10, 21, 18, 24, 24, 7, 12, 13, 17, 21, 11, 20, 10, 16,
     21, 9, 23, 25, 22, 20, 22, 21, 19, 16, 13, 10, 18, 14, 15, 22,
     25, 17, 18, 19, 21, 21, 15, 20, 20, 24, 24, 17, 16, 19, 22, 19,
@@ -18,3 +24,4 @@ const int GlyphWidths[256] = {
     25, 34, 13, 25, 23, 45, 25, 25, 15, 43, 30, 15, 45, 34, 27, 34,
     34, 13, 13, 23, 23, 16, 25, 45, 15, 45, 25, 15, 42, 34, 22, 30,
 };
+// clang-format on

@@ -1,0 +1,175 @@
+// The game's frames on the real OpenGL device, unpaced: milliseconds per play
+// frame at each detail level and window size, the time from start to the
+// first intro frame, and the operator new calls per play frame once play
+// runs, ODE's apart from the rest.
+// Run from the build directory (it reads data.zip there) under an X server:
+//
+//   cd build && ./bench/app/bench_frames [frames]
+
+#include <link.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/GameScene.h"
+#include "app/Hud.h"
+#include "app/Intro.h"
+#include "app/PlayGame.h"
+#include "app/RunGame.h"
+#include "tesk/gl/GLDevice.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long s_news = 0;    // operator new calls so far from everything but ODE, the driver included
+long s_odeNews = 0; // from ODE (its hash space collides into fresh vectors)
+
+constexpr int WarmUpFrames = 120; // the presents fall and settle meanwhile
+
+// Stops the run after a number of frames and notes when each one was shown.
+class CountedDevice : public GLTesk::GLDevice {
+public:
+    explicit CountedDevice(int frames) : m_limit(frames) {}
+    bool running() override { return m_frames < m_limit && GLDevice::running(); }
+    Tesk::Status update() override {
+        Tesk::Status status = GLDevice::update();
+        if (m_frames < 2) s_shown[m_frames] = Clock::now();
+        m_frames++;
+        return status;
+    }
+
+    // When the set-up's black frame and the first intro frame were shown.
+    static Clock::time_point s_shown[2];
+
+private:
+    int m_limit;
+    int m_frames = 0;
+};
+Clock::time_point CountedDevice::s_shown[2];
+
+struct Measure : PlayObserver {
+    int frame = 0;
+    int measured = 0;
+    Clock::time_point start;
+    long news_at_start = 0;
+    long ode_news_at_start = 0;
+    double seconds = 0;
+    long news = 0;
+    long ode_news = 0;
+    void play_frame(const PlayState&, const HudState&, const HudFrame&) override {
+        frame++;
+        if (frame == WarmUpFrames) {
+            start = Clock::now();
+            news_at_start = s_news;
+            ode_news_at_start = s_odeNews;
+        }
+        if (frame > WarmUpFrames) {
+            measured++;
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            news = s_news - news_at_start;
+            ode_news = s_odeNews - ode_news_at_start;
+        }
+    }
+};
+
+Measure s_measure;
+
+bool setup_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
+    return setup_scene(device, options, scene);
+}
+
+// Straight on to play.
+bool intro_stage(Tesk::Device3D&, GameScene& scene) {
+    release_intro(scene.intro);
+    return true;
+}
+
+void play_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
+    PlayTiming timing;
+    timing.frame_seconds = 0;
+    timing.observer = &s_measure;
+    play_game(device, options, scene.font, timing);
+}
+
+// The intro until the device stops it, then no play.
+bool timed_intro_stage(Tesk::Device3D& device, GameScene& scene) {
+    run_intro(device, scene.font, scene.intro, 0);
+    return false;
+}
+
+const GameStages PlayStages = {setup_stage, intro_stage, play_stage};
+const GameStages IntroStages = {setup_stage, timed_intro_stage, play_stage};
+
+} // namespace
+
+namespace {
+
+// Where ODE's code lies in memory, found once.
+uintptr_t s_odeStart = 0, s_odeEnd = 0;
+
+int find_ode(dl_phdr_info* info, size_t, void*) {
+    if (!info->dlpi_name || !std::strstr(info->dlpi_name, "libode")) return 0;
+    for (int i = 0; i < info->dlpi_phnum; i++) {
+        const ElfW(Phdr)& h = info->dlpi_phdr[i];
+        if (h.p_type != PT_LOAD || !(h.p_flags & PF_X)) continue;
+        s_odeStart = info->dlpi_addr + h.p_vaddr;
+        s_odeEnd = s_odeStart + h.p_memsz;
+    }
+    return 1;
+}
+
+} // namespace
+
+void* operator new(size_t size) {
+    if (!s_odeEnd) dl_iterate_phdr(find_ode, nullptr);
+    const auto caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
+    if (caller >= s_odeStart && caller < s_odeEnd)
+        s_odeNews++;
+    else
+        s_news++;
+
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+
+int main(int argc, char** argv) {
+    const Clock::time_point start = Clock::now();
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    LaunchOptions options;
+    options.sound_driver = SoundNone;
+
+    // The device, the whole set-up and one intro frame.
+    run_game(options, new CountedDevice(2), IntroStages);
+    auto seconds = [&](Clock::time_point t) { return std::chrono::duration<double>(t - start).count(); };
+    std::printf("start to the set-up's black frame: %.3f s, to the first intro frame: %.3f s\n",
+                seconds(CountedDevice::s_shown[0]), seconds(CountedDevice::s_shown[1]));
+
+    std::printf("%-8s %-10s %10s %8s %12s %12s\n", "detail", "size", "ms/frame", "fps", "news/frame", "ODE's news");
+    const char* names[] = {"low", "medium", "full"};
+    const int sizes[][2] = {{640, 480}, {1024, 768}};
+    for (const auto& size : sizes) {
+        for (int detail = DetailLow; detail <= DetailFull; detail++) {
+            options.detail = static_cast<DetailLevel>(detail);
+            options.width = static_cast<uint32_t>(size[0]);
+            options.height = static_cast<uint32_t>(size[1]);
+            s_measure = Measure();
+            run_game(options, new CountedDevice(WarmUpFrames + frames + 1), PlayStages);
+            double ms = 1000.0 * s_measure.seconds / s_measure.measured;
+            char dims[16];
+            std::snprintf(dims, sizeof dims, "%dx%d", size[0], size[1]);
+            std::printf("%-8s %-10s %10.2f %8.1f %12.2f %12.2f\n", names[detail], dims, ms, 1000.0 / ms,
+                        static_cast<double>(s_measure.news) / s_measure.measured,
+                        static_cast<double>(s_measure.ode_news) / s_measure.measured);
+        }
+    }
+    return 0;
+}
