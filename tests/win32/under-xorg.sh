@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs one command on an Xorg server of its own with the dummy video driver,
 # whose display modes can be switched (Xvfb's cannot), and checks that the
-# command's tests ran rather than skipped.
+# command's tests ran rather than skipped. Wine gets a prefix of its own
+# too: a Wine server that already serves another display keeps that display's
+# modes.
 #   under-xorg.sh CONFIG COMMAND...
 set -uo pipefail
 CONFIG=$1
@@ -14,7 +16,14 @@ work=$(mktemp -d)
 Xorg -displayfd 3 -config "$CONFIG" -noreset -nolisten tcp -logfile "$work/xorg.log" -novtswitch -sharevts \
     3>"$work/display" >/dev/null 2>&1 &
 xorg=$!
-trap 'kill "$xorg" 2>/dev/null; wait "$xorg" 2>/dev/null; rm -rf "$work"' EXIT
+export WINEPREFIX=$work/wineprefix
+stop() {
+    /usr/lib/wine/wineserver -k 2>/dev/null
+    kill "$xorg" 2>/dev/null
+    wait "$xorg" 2>/dev/null
+    rm -rf "$work"
+}
+trap stop EXIT
 for i in $(seq 100); do
     [ -s "$work/display" ] && break
     sleep 0.1
