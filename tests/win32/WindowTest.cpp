@@ -89,6 +89,12 @@ TEST_F(WindowTest, ContextIsCurrentWithTheBuffersAskedFor) {
     EXPECT_NE(device->get_proc_address("glBegin"), nullptr);
     EXPECT_EQ(device->get_proc_address("glNoSuchFunction"), nullptr);
     EXPECT_EQ(device->get_proc_address(nullptr), nullptr);
+
+    // The buffer swap waits for the display's refresh where WGL offers it.
+    using GetExtensions = const char*(WINAPI*)();
+    auto extensions = reinterpret_cast<GetExtensions>(device->get_proc_address("wglGetExtensionsStringEXT"));
+    const bool offered = extensions && GLTesk::token_listed(extensions(), "WGL_EXT_swap_control");
+    EXPECT_EQ(device->swap_interval(), offered ? 1 : 0);
 }
 
 TEST_F(WindowTest, ClearedFrameReadsBackItsColour) {

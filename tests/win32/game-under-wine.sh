@@ -61,6 +61,21 @@ mean_colour() {
 
 shoot() { import -window root "$1"; }
 
+# answer_box: presses Enter in the next "Error" box and waits until it has
+# gone, so that a box that follows is not taken for it.
+answer_box() {
+    local box i
+    box=$(wait_window Error) || return 1
+    sleep 0.3
+    xdotool windowfocus "$box" 2>/dev/null
+    xdotool key Return
+    for i in $(seq 50); do
+        xdotool getwindowname "$box" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # tap KEY: a press long enough for a frame to see the key held.
 tap() {
     xdotool keydown "$1"
@@ -71,6 +86,7 @@ tap() {
 # 1. A 640 x 480 window without sound: Tab to the check box, clear it, Tab
 # to the sound list, down to "No sound", Enter.
 mkdir -p "$work/play" && cp "$GAME" "$DATA_ZIP" "$work/play/"
+before=$failures
 if start_game "$work/play" Tab Tab Tab space Tab Down Down Return; then
     if wait_window "$GAME_WINDOW" >/dev/null; then
         sleep 2
@@ -94,7 +110,7 @@ if start_game "$work/play" Tab Tab Tab space Tab Down Down Return; then
         read -r r g b < <(mean_colour "$OUT_DIR/win32-play.png" 280x180+70+250)
         [ "$r" -gt 100 ] && [ "$r" -gt "$g" ] && [ "$g" -gt "$b" ] || fail "play: floor is $r $g $b, not the room's wood"
         read -r r g b < <(mean_colour "$OUT_DIR/win32-play.png" "$CLIENT")
-        echo "ok: window game, play frame mean $r $g $b"
+        [ "$failures" -eq "$before" ] && echo "ok: window game, play frame mean $r $g $b"
     else
         fail "no game window after Run it"
         kill "$game_pid" 2>/dev/null
@@ -120,15 +136,14 @@ if HOME="$work/home" start_game "$work/play" Tab Tab Tab space Return; then
 fi
 
 # 3. The defaults: full screen at 640 x 480, which the virtual X server cannot switch to.
+before=$failures
 if start_game "$work/play" Return; then
-    if wait_window Error >/dev/null; then
-        sleep 0.3
-        xdotool key Return
+    if answer_box; then
         finish 1 "full screen refused"
         grep -q 'MSGBOX_OnInit L"Couldn'"'"'t set up rendering device: Couldn'"'"'t find a suitable video mode"' "$work/trace" ||
             fail "full screen refused: box said $(grep -o 'MSGBOX_OnInit.*' "$work/trace")"
         [ -z "$(xdotool search --name "^$GAME_WINDOW\$" 2>/dev/null)" ] || fail "a game window stayed"
-        echo "ok: defaults refused in the virtual X server"
+        [ "$failures" -eq "$before" ] && echo "ok: defaults refused in the virtual X server"
     else
         fail "defaults: no Error box"
         kill "$game_pid" 2>/dev/null
@@ -140,20 +155,15 @@ fi
 # entry's "Error" box follows with the empty error text.
 mkdir -p "$work/empty" && cp "$GAME" "$work/empty/"
 if start_game "$work/empty" Tab Tab Tab space Tab Down Down Return; then
+    before=$failures
     for box in 1 2; do
-        if ! wait_window Error >/dev/null; then
-            fail "missing data.zip: box $box did not come"
-            break
-        fi
-        sleep 0.3
-        xdotool key Return
-        sleep 0.5
+        answer_box || fail "missing data.zip: box $box did not come and go"
     done
     finish 1 "missing data.zip"
     boxes=$(grep -o 'MSGBOX_OnInit L".*"' "$work/trace" | tr '\n' '|')
     [ "$boxes" = 'MSGBOX_OnInit L"File data.zip not found"|MSGBOX_OnInit L""|' ] ||
         fail "missing data.zip: boxes were $boxes"
-    echo "ok: missing data.zip"
+    [ "$failures" -eq "$before" ] && echo "ok: missing data.zip"
 fi
 
 [ "$failures" -eq 0 ]

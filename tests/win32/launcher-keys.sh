@@ -57,6 +57,7 @@ run_keys "run 640 480 16 1 1 1" Tab Tab Home Tab Tab Down Tab Left Return
 run_keys "run 1024 768 32 1 2 2" Tab Tab End Return
 run_keys "cancel" Escape
 run_keys "cancel" Tab space
+run_keys "cancel" alt+F4 # the close box's command
 
 # The program itself: Escape in its dialog, and no game window follows.
 timeout 30 "$WINE_RUN" "$GAME" >/dev/null 2>&1 &

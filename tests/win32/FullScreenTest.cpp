@@ -1,0 +1,41 @@
+// Full screen under WGL: the display switch at open and its restore at close.
+// Needs a display with a 640 x 480 mode (Xorg's dummy driver, see
+// under-xorg.sh); skipped where the display has none, as under Xvfb.
+
+#include <windows.h>
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+#include "tesk/gl/GLDevice.h"
+#include "win32/WGLPlatform.h"
+
+TEST(WindowFullScreen, SwitchesTheDisplayAndRestoresItAfterAPause) {
+    const int desktop_width = GetSystemMetrics(SM_CXSCREEN);
+    const int desktop_height = GetSystemMetrics(SM_CYSCREEN);
+    GLTesk::GLDevice device;
+    if (device.mode(640, 480, true, 32) == Tesk::NoVideoMode) GTEST_SKIP() << "the display has no 640 x 480 mode";
+    ASSERT_NE(desktop_width, 640) << "the display must start in another mode";
+    ASSERT_EQ(device.open(), Tesk::Ok);
+    EXPECT_TRUE(device.fullscreen()) << "the switch succeeded";
+
+    GLTesk::WGLPlatform& platform = GLTesk::WGLPlatform::of(device);
+    HWND window = platform.window().window();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
+    EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+    EXPECT_TRUE(platform.window().fullscreen()) << "an active full-screen window hides the cursor";
+
+    const auto start = std::chrono::steady_clock::now();
+    device.close();
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(300));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktop_width);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), desktop_height);
+}
