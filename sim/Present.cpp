@@ -1,4 +1,4 @@
-// The presents' counters, their dropped boxes, and the touch that collects and greys one.
+// The presents' counters, their dropped boxes, and the collecting and greying of a touched one.
 
 #include "sim/Present.h"
 
