@@ -23,6 +23,10 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
     return object->handle_message(message, wparam, lparam);
 }
 
+// Keypad 5 arrives as VK_NUMPAD5 with NumLock on and as VK_CLEAR with it off;
+// the game binds VK_NUMPAD5, so the key answers to that code in both states.
+uint32_t held_code(uintptr_t wparam) { return wparam == VK_CLEAR ? VK_NUMPAD5 : static_cast<uint32_t>(wparam); }
+
 } // namespace
 
 Win32Window::Win32Window() { resize_key_list(KeyListStep); }
@@ -104,7 +108,7 @@ intptr_t Win32Window::handle_message(unsigned int message, uintptr_t wparam, int
     }
     switch (message) {
     case WM_KEYDOWN:
-        key_pressed(static_cast<uint32_t>(wparam));
+        key_pressed(held_code(wparam));
         // Every key-down of Escape closes, also the repeats of a held one.
         if (wparam == VK_ESCAPE) {
             m_closed = true;
@@ -112,7 +116,7 @@ intptr_t Win32Window::handle_message(unsigned int message, uintptr_t wparam, int
         }
         break;
     case WM_KEYUP:
-        key_released(static_cast<uint32_t>(wparam));
+        key_released(held_code(wparam));
         break;
     case WM_MOUSEMOVE:
         m_pointerX = LOWORD(lparam);

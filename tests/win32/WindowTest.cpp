@@ -120,6 +120,17 @@ TEST_F(WindowTest, RepeatedKeyDownIsHeldOnceUntilItsKeyUp) {
     EXPECT_TRUE(device->running());
 }
 
+TEST_F(WindowTest, Keypad5IsHeldAsNumpad5WhateverTheNumLockState) {
+    key(WM_KEYDOWN, VK_CLEAR); // NumLock off
+    EXPECT_TRUE(device->key_down(VK_NUMPAD5));
+    key(WM_KEYUP, VK_CLEAR);
+    EXPECT_FALSE(device->key_down(VK_NUMPAD5));
+    key(WM_KEYDOWN, VK_NUMPAD5); // NumLock on
+    EXPECT_TRUE(device->key_down(VK_NUMPAD5));
+    key(WM_KEYUP, VK_NUMPAD5);
+    EXPECT_EQ(WGLPlatform::of(*device).window().held_count(), 0);
+}
+
 TEST_F(WindowTest, KeyListGrowsByTenAndShrinksBack) {
     const Tesk::Win32Window& state = WGLPlatform::of(*device).window();
     EXPECT_EQ(state.held_capacity(), 10);
