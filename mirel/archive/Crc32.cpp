@@ -124,4 +124,8 @@ uint32_t crc32(uint32_t crc, const void* data, size_t size) {
     return ~crcTables(c, p, size);
 }
 
+uint32_t crc32Tables(uint32_t crc, const void* data, size_t size) {
+    return ~crcTables(~crc, static_cast<const uint8_t*>(data), size);
+}
+
 } // namespace mirel
