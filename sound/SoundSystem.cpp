@@ -12,6 +12,7 @@
 #include "mirel/core/DataSource.h"
 #include "mirel/core/Error.h"
 #include "mirel/core/FileDataSource.h"
+#include "mirel/core/ReadBytes.h"
 #include "sound/Mixer.h"
 #include "sound/OpenmptModule.h"
 #include "sound/SdlAudioOutput.h"
@@ -85,12 +86,9 @@ std::vector<uint8_t> read_source(mirel::DataSource& source, int size)
         size_t chunk = std::min(wanted - data.size(), static_cast<size_t>(ReadChunk));
         size_t at = data.size();
         data.resize(at + chunk);
-        int got = source.read(data.data() + at, static_cast<int>(chunk));
-        if (got <= 0) {
-            data.resize(at);
-            break;
-        }
+        int got = mirel::readFully(source, data.data() + at, static_cast<int>(chunk));
         data.resize(at + static_cast<size_t>(got));
+        if (static_cast<size_t>(got) < chunk) break;
     }
     if (data.size() > MaxSoundBytes)
         throw mirel::BaseError("Sound data too large");
