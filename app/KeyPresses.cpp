@@ -4,6 +4,8 @@
 
 #include "tesk/Device.h"
 
+bool key_held(Tesk::Device& device, GameKey key) { return device.key_down(KeyCodes[key]); }
+
 void KeyPresses::arm(Tesk::Device& device) {
     for (int k = 0; k < GameKeyCount; k++) {
         m_held[k] = key_held(device, static_cast<GameKey>(k));

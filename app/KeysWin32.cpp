@@ -2,8 +2,6 @@
 
 #include "app/Keys.h"
 
-#include "tesk/Device.h"
-
 const int KeyCodes[GameKeyCount] = {
     32,  // VK_SPACE
     38,  // VK_UP
@@ -22,5 +20,3 @@ const int KeyCodes[GameKeyCount] = {
     'A', // letters are their capitals
     'D', 'S', 'W',
 };
-
-bool key_held(Tesk::Device& device, GameKey key) { return device.key_down(KeyCodes[key]); }

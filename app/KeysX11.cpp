@@ -2,8 +2,6 @@
 
 #include "app/Keys.h"
 
-#include "tesk/Device.h"
-
 const int KeyCodes[GameKeyCount] = {
     0x20,   // space
     0xff52, // Up
@@ -24,5 +22,3 @@ const int KeyCodes[GameKeyCount] = {
     0x73,   // s
     0x77,   // w
 };
-
-bool key_held(Tesk::Device& device, GameKey key) { return device.key_down(KeyCodes[key]); }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "app/LaunchOptions.h"
 #include "sim/Camera.h"
 #include "tesk/Device.h"
 #include "tesk/RenderStates.h"
@@ -24,8 +25,6 @@ constexpr float RoughPi = 3.1415f;       // the game's own value of pi for this 
 constexpr float Aspect = 1.3333334f;
 constexpr float NearTerm = -0.2f; // -2 x the near plane at 0.1
 constexpr unsigned int AllBits = 0xFFFFFFFFu;
-
-enum DetailPass : int { LowPass = 0, MediumPass = 1, FullPass = 2 };
 
 void load_projection() {
     float matrix[16];
@@ -162,9 +161,9 @@ void infinite_projection(float matrix[16]) {
 }
 
 void render_scene(Tesk::Device3D& device, int detail, Camera& camera, const float light[3], SceneObjects& objects) {
-    if (detail == MediumPass)
+    if (detail == DetailMedium)
         medium_pass(device, camera, light, objects);
-    else if (detail == FullPass)
+    else if (detail == DetailFull)
         full_pass(device, camera, light, objects);
     else
         low_pass(device, camera, objects);

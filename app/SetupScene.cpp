@@ -10,6 +10,7 @@
 #include "mirel/image/Image.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/OdeHandlers.h"
+#include "sim/SceneModel.h"
 #include "sound/SoundModule.h"
 #include "sound/SoundSystem.h"
 #include "tesk/Device.h"
@@ -21,10 +22,6 @@ namespace {
 constexpr const char* DataFile = "data.zip";
 constexpr int WorldCapacity = 64;
 
-constexpr int PixelFormatRgba = 2;
-constexpr int KeepAlpha = 0;
-constexpr int NoAlpha = 2;
-constexpr int LastMipmapLevel = 16;
 constexpr int ModuleFlags = 4;
 
 void set_material(Tesk::Device3D& device) {
@@ -43,21 +40,6 @@ void show_black_frame(Tesk::Device3D& device) {
     device.update();
 }
 
-// A texture of an image of the library's cache, all its mipmap levels uploaded.
-Tesk::Texture* load_texture(Tesk::Device3D& device, DataLibrary& library, const char* path, int alpha_mode,
-                            int* width_out = nullptr, int* height_out = nullptr) {
-    mirel::Image* image = library.getImage(path, true);
-    int width = 0, height = 0;
-    uint8_t* pixels = nullptr;
-    image->getInfo(&width, &height, nullptr, nullptr);
-    image->getData(&pixels, nullptr, nullptr, nullptr);
-    Tesk::Texture* texture = device.create_texture(width, height, PixelFormatRgba, alpha_mode);
-    texture->upload(pixels, 0, LastMipmapLevel);
-    if (width_out) *width_out = width;
-    if (height_out) *height_out = height;
-    return texture;
-}
-
 void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene, DataLibrary& library) {
     library.open(DataFile);
     SoundSystem::instance()->init(options.sound_driver);
@@ -68,14 +50,11 @@ void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scen
     scene.cast = populate_scene(world);
 
     int width = 0, height = 0;
-    scene.font_texture.reset(load_texture(device, library, "texture/font.png", KeepAlpha, &width, &height));
+    scene.font_texture = load_texture(&device, &library, "texture/font.png", TextureKeepAlpha, &width, &height);
     init_font(scene.font, &device, scene.font_texture.get(), width, height);
 
-    scene.intro.mesh = new Mesh;
-    std::unique_ptr<mirel::DataSource> mesh_source(library.get("mesh/frosty.ms3d"));
-    scene.intro.mesh->load(*mesh_source);
-    mesh_source.reset();
-    scene.intro.texture = load_texture(device, library, "texture/frosty.png", NoAlpha);
+    scene.intro.mesh = load_mesh(&library, "mesh/frosty.ms3d").release();
+    scene.intro.texture = load_texture(&device, &library, "texture/frosty.png").release();
 
     int size = 0;
     std::unique_ptr<mirel::DataSource> music(library.get("soundtrack/q-zel99.xm", &size));

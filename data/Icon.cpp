@@ -11,6 +11,7 @@
 #include "data/DetMath.h"
 #include "data/GeneratorError.h"
 #include "data/PngWriter.h"
+#include "data/ZipWriter.h"
 
 namespace datagen {
 
@@ -158,16 +159,6 @@ uint8_t to_byte(float v) {
     return uint8_t(std::lround(v * 255.0f));
 }
 
-void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw GeneratorError("cannot create " + path.string());
-    const size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
-    const bool closed = std::fclose(file) == 0;
-    if (written != bytes.size() || !closed)
-        throw GeneratorError("cannot write " + path.string());
-}
-
 } // namespace
 
 RgbaImage paint_icon(int size) {
@@ -215,7 +206,8 @@ void write_icons_beside(const std::string& archive) {
         std::filesystem::create_directories(folder, failure);
         if (failure)
             throw GeneratorError("cannot create " + folder.string() + ": " + failure.message());
-        write_file(folder / (std::string(kIconName) + ".png"), encode_png(paint_icon(size), PngChannels::Rgba));
+        write_file((folder / (std::string(kIconName) + ".png")).string(),
+                   encode_png(paint_icon(size), PngChannels::Rgba));
     }
 }
 

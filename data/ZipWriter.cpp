@@ -86,8 +86,9 @@ std::vector<uint8_t> ZipWriter::build() const {
     return bytes;
 }
 
-void ZipWriter::write(const std::string& path) const {
-    std::vector<uint8_t> bytes = build();
+void ZipWriter::write(const std::string& path) const { write_file(path, build()); }
+
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         throw GeneratorError("cannot create " + path);

@@ -28,4 +28,7 @@ private:
     std::vector<Member> members_;
 };
 
+// Writes bytes to `path`, replacing it; throws GeneratorError on failure.
+void write_file(const std::string& path, const std::vector<uint8_t>& bytes);
+
 } // namespace datagen

@@ -29,6 +29,12 @@ float random_placement() { return PlacementSpan * random_unit() - PlacementSpan 
 
 } // namespace
 
+void random_drop_position(float position[3]) {
+    position[0] = random_placement();
+    position[2] = random_placement();
+    position[1] = DropHeight;
+}
+
 Present::Present(const float position[3], const float axis_angle[4])
     : m_position{position[0], position[1], position[2]},
       m_orientation{axis_angle[0], axis_angle[1], axis_angle[2], axis_angle[3]} {
@@ -80,9 +86,9 @@ void Present::draw_shadow() { m_model.draw_shadow(m_position, m_orientation); }
 // Orientation and velocities stay as they are: the present just drops again.
 void Present::reset() {
     m_collected = false;
-    const float x = random_placement();
-    const float z = random_placement();
-    dBodySetPosition(m_body, x, DropHeight, z);
+    float drop[3];
+    random_drop_position(drop);
+    dBodySetPosition(m_body, drop[0], drop[1], drop[2]);
     for (int i = 0; i < 3; i++) m_colour[i] = 1;
 }
 

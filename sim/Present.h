@@ -11,6 +11,9 @@
 extern int presents_total;
 extern int presents_collected;
 
+// Where a present drops from: x and z drawn (in that order) in [-40, 40), at height 40.
+void random_drop_position(float position[3]);
+
 class Present : public DynamicsObject {
 public:
     // axis_angle: axis x, y, z and the angle in radians.

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr float PresentDropHeight = 40;
-constexpr float PresentSpan = 80; // x and z in [-40, 40)
 const float CarOrigin[3] = {48, 0, 48};
 const float RampsPosition[3] = {0, 0, 0};
 const float SnowmanPosition[3] = {48, 0, -48};
@@ -23,16 +21,13 @@ const float KeyboardTurn[4] = {0, 1, 0, 2.0f}; // axis, radians
 } // namespace
 
 Present* random_present() {
-    const float x = random_unit() * PresentSpan - PresentSpan / 2;
-    const float z = random_unit() * PresentSpan - PresentSpan / 2;
+    float position[3];
+    random_drop_position(position);
     float turn[4];
     for (float& t : turn) t = random_unit();
-    const float position[3] = {x, PresentDropHeight, z};
     return new Present(position, turn);
 }
 
-// An object whose add fails is left alive: its geoms are in the space already
-// and still name it, and the set-up ends the run after a failure anyway.
 SceneCast populate_scene(DynamicsWorld& world) {
     SceneCast cast;
     cast.room.reset(new FrimbleRoom(float(scene_shapes::RoomExtentX), float(scene_shapes::RoomExtentY),

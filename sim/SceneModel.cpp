@@ -17,7 +17,6 @@ namespace {
 
 constexpr int TextureUnit = 1;
 constexpr int TextureFormat = 2;    // A8B8G8R8, as the library decodes every image
-constexpr int TextureNoAlpha = 2;   // alpha mode
 constexpr int LastMipmapLevel = 16;
 const float StaticAxis[3] = {0, 0, 1};
 
@@ -30,14 +29,17 @@ std::unique_ptr<Mesh> load_mesh(DataLibrary* library, const char* path) {
     return mesh;
 }
 
-std::unique_ptr<Tesk::Texture> load_texture(Tesk::Device3D* device, DataLibrary* library, const char* path) {
+std::unique_ptr<Tesk::Texture> load_texture(Tesk::Device3D* device, DataLibrary* library, const char* path,
+                                            int alpha_mode, int* width_out, int* height_out) {
     mirel::Image* image = library->getImage(path, true);
     int width = 0, height = 0;
     uint8_t* pixels = nullptr;
     image->getInfo(&width, &height, nullptr, nullptr);
     image->getData(&pixels, nullptr, nullptr, nullptr);
-    std::unique_ptr<Tesk::Texture> texture(device->create_texture(width, height, TextureFormat, TextureNoAlpha));
+    std::unique_ptr<Tesk::Texture> texture(device->create_texture(width, height, TextureFormat, alpha_mode));
     texture->upload(pixels, 0, LastMipmapLevel);
+    if (width_out) *width_out = width;
+    if (height_out) *height_out = height;
     return texture;
 }
 

@@ -16,8 +16,13 @@ class Transform;
 
 // Loads a mesh member of the library.
 std::unique_ptr<Mesh> load_mesh(DataLibrary* library, const char* path);
-// The texture image of the library (cached) on the device: format 2, no alpha, mipmap levels 0 to 16.
-std::unique_ptr<Tesk::Texture> load_texture(Tesk::Device3D* device, DataLibrary* library, const char* path);
+constexpr int TextureKeepAlpha = 0; // alpha modes of load_texture
+constexpr int TextureNoAlpha = 2;
+// The texture image of the library (cached) on the device: format 2, mipmap
+// levels 0 to 16; the image's size goes to the two outputs when given.
+std::unique_ptr<Tesk::Texture> load_texture(Tesk::Device3D* device, DataLibrary* library, const char* path,
+                                            int alpha_mode = TextureNoAlpha, int* width_out = nullptr,
+                                            int* height_out = nullptr);
 
 class SceneModel {
 public:

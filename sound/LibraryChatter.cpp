@@ -14,8 +14,6 @@
 
 namespace {
 
-const int StandardError = 2;
-
 void SDLCALL drop_sdl_message(void*, int, SDL_LogPriority, const char*) {}
 
 #if defined(__unix__)
@@ -59,8 +57,8 @@ MutedStderr::MutedStderr()
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null < 0)
         return;
-    m_saved = dup(StandardError);
-    if (m_saved >= 0 && dup2(null, StandardError) < 0) {
+    m_saved = dup(STDERR_FILENO);
+    if (m_saved >= 0 && dup2(null, STDERR_FILENO) < 0) {
         close(m_saved);
         m_saved = -1;
     }
@@ -74,7 +72,7 @@ MutedStderr::~MutedStderr()
     if (m_saved < 0)
         return;
     std::fflush(stderr);
-    dup2(m_saved, StandardError);
+    dup2(m_saved, STDERR_FILENO);
     close(m_saved);
 #endif
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/LaunchOptions.h"
 #include "tesk/Device.h"
 #include "tesk/RenderStates.h"
 #include "tesk/Texture.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr int DetailFullPass = 2;
 constexpr int ModelUnit = 1;
 
 // Distances in units of the model's bounding radius.
@@ -154,5 +154,5 @@ void ViewerScene::draw(bool shadows) {
     aim_camera();
     place_model();
     m_shadows = shadows;
-    render_scene(*m_device, DetailFullPass, m_camera, m_light, *this);
+    render_scene(*m_device, DetailFull, m_camera, m_light, *this);
 }

@@ -3,7 +3,7 @@
 // lookups per eight bytes, everywhere and for the tails.
 #include "mirel/archive/Crc32.h"
 
-#include <cstring>
+#include "mirel/core/ReadBytes.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define MIREL_CRC32_CLMUL 1
@@ -37,16 +37,12 @@ constexpr Crc32Tables makeTables() {
 
 constexpr Crc32Tables Tables = makeTables();
 
-inline uint32_t load32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 // Continues the inverted register c over size bytes with the tables.
 uint32_t crcTables(uint32_t c, const uint8_t* p, size_t size) {
     const auto& t = Tables.entry;
     for (; size >= Slices; size -= Slices, p += Slices) {
-        uint32_t low = load32(p) ^ c;
-        uint32_t high = load32(p + 4);
+        uint32_t low = little32(p) ^ c;
+        uint32_t high = little32(p + 4);
         c = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
             t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
     }

@@ -36,9 +36,9 @@ constexpr int MaxMatchLength = 258;
 // of its word copies.
 constexpr int CopyOvershoot = 24; // bytes past a match that its word copies may write
 constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
-constexpr int FastInputMargin = 16;
-constexpr int HeaderRefill = 64;  // bytes asked of the source for the header after a stored block
-constexpr size_t RingSlack = 24; // bytes behind the ring that a word copy out of it may read // bytes two unaligned 64-bit loads may read
+constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
+constexpr int HeaderRefill = 64;    // bytes asked of the source for the header after a stored block
+constexpr size_t RingSlack = 24;    // bytes behind the ring that a word copy out of it may read
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};

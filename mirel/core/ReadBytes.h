@@ -29,13 +29,7 @@ inline int readFully(DataSource& source, void* buffer, int count) {
 // Reads exactly count bytes, across short block reads; a source that ends
 // first throws BaseError with the reader's own message.
 inline void readBytes(DataSource& source, void* buffer, int count, const char* message) {
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (count > 0) {
-        int got = source.read(out, count);
-        if (got <= 0) throw BaseError(message);
-        out += got;
-        count -= got;
-    }
+    if (readFully(source, buffer, count) < count) throw BaseError(message);
 }
 
 inline int readByte(DataSource& source, const char* message) {
@@ -65,7 +59,6 @@ inline uint32_t little32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
-inline uint16_t big16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 inline uint32_t big32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | p[3];

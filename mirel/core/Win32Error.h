@@ -1,7 +1,5 @@
 #pragma once
 
-// The Windows build's error classes.
-
 #include "mirel/core/Error.h"
 
 // The Windows build's error classes: system texts from FormatMessage, and the

@@ -27,7 +27,6 @@ public:
     int length() override;
     int position() override;
 
-    void* handle() const { return m_handle; }
 
 private:
     void* m_handle = nullptr; // HANDLE

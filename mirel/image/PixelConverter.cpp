@@ -23,7 +23,6 @@ void checkBlockSize(int width, int height) {
         throw BaseError(OutOfMemory);
 }
 
-
 inline int channel(double value) {
     // Truncated toward zero; the low 8 bits make the channel.
     return static_cast<int>(static_cast<int64_t>(value) & 0xFF);

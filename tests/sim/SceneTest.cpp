@@ -11,7 +11,9 @@
 
 #include "assets/SceneShapes.h"
 #include "sim/CasioKeyboard.h"
+#include "sim/Frosty.h"
 #include "sim/Present.h"
+#include "sim/Ramps.h"
 #include "tests/sim/SimFixture.h"
 
 namespace {
@@ -80,7 +82,9 @@ TEST_F(SceneTest, TheSceneHoldsItsObjectsInTheGamesOrder) {
     ASSERT_EQ(world->count(), 19);
     EXPECT_EQ(presents_of(*world).size(), 16u);
     for (int i = 0; i < 16; i++) EXPECT_NE(dynamic_cast<Present*>(world->object(i)), nullptr);
-    EXPECT_NE(keyboard_of(*world), nullptr);
+    EXPECT_NE(dynamic_cast<Ramps*>(world->object(16)), nullptr);
+    EXPECT_NE(dynamic_cast<Frosty*>(world->object(17)), nullptr);
+    EXPECT_NE(dynamic_cast<CasioKeyboard*>(world->object(18)), nullptr);
     EXPECT_EQ(world->player(), cast.car.get());
     for (Present* p : presents_of(*world)) {
         EXPECT_EQ(p->position()[1], 40);

@@ -18,20 +18,7 @@ GAME_WINDOW="frimble by brask"
 CLIENT=640x480+50+50
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# wait_window NAME [TENTHS]: the X window of that exact name.
-wait_window() {
-    local i w
-    for i in $(seq "${2:-200}"); do
-        w=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/common.sh"
 
 # start_game DIR KEYS...: starts the program in DIR and answers its dialog.
 start_game() {

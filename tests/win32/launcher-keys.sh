@@ -9,20 +9,7 @@ DIALOG="Frimble by Brask"
 GAME_WINDOW="frimble by brask"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# wait_window NAME: the X window of that exact name, within 20 s.
-wait_window() {
-    local i w
-    for i in $(seq 200); do
-        w=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
+. "$(dirname "$0")/common.sh"
 
 # run_keys EXPECTED KEYS...: starts the probe, types the keys into its dialog.
 run_keys() {

@@ -10,7 +10,7 @@ CONFIG=$1
 shift
 if [ "$(id -u)" -ne 0 ] || [ ! -r /usr/lib/xorg/modules/drivers/dummy_drv.so ]; then
     echo "Xorg with the dummy driver needs root and xserver-xorg-video-dummy"
-    exit 0
+    exit 77
 fi
 work=$(mktemp -d)
 Xorg -displayfd 3 -config "$CONFIG" -noreset -nolisten tcp -logfile "$work/xorg.log" -novtswitch -sharevts \

@@ -45,7 +45,6 @@ protected:
 
     static bool has_device() { return s_device != nullptr; }
     static GLTesk::GLDevice& device() { return *s_device; }
-    static const DeviceSettings& settings() { return s_settings; }
 
     // The colour buffer as RGBA bytes, rows from the bottom up as OpenGL reads them.
     static std::vector<uint8_t> read_pixels(int x, int y, int width, int height);
