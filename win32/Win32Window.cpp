@@ -4,9 +4,6 @@
 
 #include <windows.h>
 
-#include <cstdlib>
-#include <cstring>
-
 namespace Tesk {
 
 namespace {
@@ -29,7 +26,7 @@ uint32_t held_code(uintptr_t wparam) { return wparam == VK_CLEAR ? VK_NUMPAD5 : 
 
 } // namespace
 
-Win32Window::Win32Window() { resize_key_list(KeyListStep); }
+Win32Window::Win32Window() = default;
 
 // The window must not outlive the object its procedure reaches through the
 // user data: a message box after the game (the "Error" box) still dispatches
@@ -39,7 +36,6 @@ Win32Window::~Win32Window() {
         SetWindowLongPtrA(m_window, GWLP_USERDATA, 0);
         DestroyWindow(m_window);
     }
-    std::free(m_keys);
 }
 
 void Win32Window::register_class() {
@@ -149,40 +145,6 @@ intptr_t Win32Window::handle_message(unsigned int message, uintptr_t wparam, int
         break;
     }
     return DefWindowProcA(m_window, message, wparam, lparam);
-}
-
-bool Win32Window::key_held(uint32_t key) const {
-    for (int i = 0; i < m_keyCount; ++i)
-        if (m_keys[i] == key) return true;
-    return false;
-}
-
-void Win32Window::key_pressed(uint32_t key) {
-    // A held key repeats its key-down messages; it is listed once.
-    if (key_held(key)) return;
-    // The key is not recorded rather than written past the list.
-    if (m_keyCount == m_keyCapacity && !resize_key_list(m_keyCapacity + KeyListStep)) return;
-    m_keys[m_keyCount++] = key;
-}
-
-void Win32Window::key_released(uint32_t key) {
-    for (int i = 0; i < m_keyCount; ++i) {
-        if (m_keys[i] != key) continue;
-        std::memmove(m_keys + i, m_keys + i + 1, sizeof(uint32_t) * static_cast<size_t>(m_keyCount - i - 1));
-        --m_keyCount;
-        break;
-    }
-    // A failed shrink keeps the larger block, which is still valid.
-    if (m_keyCapacity - m_keyCount > KeyListSlack && m_keyCount <= m_keyCapacity - KeyListStep)
-        resize_key_list(m_keyCapacity - KeyListStep);
-}
-
-bool Win32Window::resize_key_list(int capacity) {
-    auto* keys = static_cast<uint32_t*>(std::realloc(m_keys, sizeof(uint32_t) * static_cast<size_t>(capacity)));
-    if (!keys) return false;
-    m_keys = keys;
-    m_keyCapacity = capacity;
-    return true;
 }
 
 } // namespace Tesk

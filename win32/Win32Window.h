@@ -1,6 +1,10 @@
 #pragma once
 
+// The Windows window under the OpenGL device, and the input state it keeps.
+
 #include <cstdint>
+
+#include "tesk/HeldKeys.h"
 
 // <windows.h> stays out of this header: its macros (near, far, min, max,
 // CreateWindow, ...) would reach every file that includes the device.
@@ -23,10 +27,6 @@ public:
     using ActivationHook = void (*)(Win32Window* window, void* data, int active);
 
     static constexpr const char* ClassName = "Tesk::Win32Window";
-
-    // How the held-key list grows and shrinks, in slots.
-    static constexpr int KeyListStep = 10;
-    static constexpr int KeyListSlack = 15;
 
     Win32Window();
     virtual ~Win32Window();
@@ -62,15 +62,15 @@ public:
     int pointer_x() const { return m_pointerX; }
     int pointer_y() const { return m_pointerY; }
     int buttons() const { return m_buttons; }
-    const uint32_t* held_keys() const { return m_keys; }
-    int held_count() const { return m_keyCount; }
-    int held_capacity() const { return m_keyCapacity; }
-    bool key_held(uint32_t key) const;
+    const uint32_t* held_keys() const { return m_held.keys(); }
+    int held_count() const { return m_held.count(); }
+    int held_capacity() const { return m_held.capacity(); }
+    bool key_held(uint32_t key) const { return m_held.held(key); }
 
 private:
-    void key_pressed(uint32_t key);
-    void key_released(uint32_t key);
-    bool resize_key_list(int capacity);
+    // A held key repeats its key-down messages; the list holds it once.
+    void key_pressed(uint32_t key) { m_held.press(key); }
+    void key_released(uint32_t key) { m_held.release(key); }
 
     HWND__* m_window = nullptr;
     int m_width = 0;
@@ -82,9 +82,7 @@ private:
     bool m_fullscreen = false;
     bool m_active = false;
     bool m_closed = false;
-    uint32_t* m_keys = nullptr;
-    int m_keyCapacity = 0;
-    int m_keyCount = 0;
+    HeldKeys m_held;
     int m_pointerX = 0;
     int m_pointerY = 0;
     int m_buttons = 0;

@@ -2,7 +2,6 @@
 
 #include "tesk/x11/X11Window.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include <X11/Xlib.h>
@@ -65,13 +64,9 @@ bool read_mode_lines(const X11Window* window, Display* display, int screen, Mode
 
 } // namespace
 
-X11Window::X11Window() {
-    m_keyCapacity = KeyListStep;
-    m_keys = static_cast<unsigned int*>(std::malloc(sizeof(unsigned int) * m_keyCapacity));
-}
+X11Window::X11Window() = default;
 
 X11Window::~X11Window() {
-    std::free(m_keys);
     // A device destroyed after a failed open still holds its connection.
     if (m_display) XCloseDisplay(m_display);
 }
@@ -310,41 +305,6 @@ void X11Window::wait_closed() {
 void X11Window::set_event_callback(EventHook hook, void* data) {
     m_hook = hook;
     m_hookData = data;
-}
-
-bool X11Window::key_held(unsigned int keysym) const {
-    for (int i = 0; i < m_keyCount; ++i)
-        if (m_keys[i] == keysym) return true;
-    return false;
-}
-
-void X11Window::key_pressed(unsigned int keysym) {
-    if (key_held(keysym)) return;
-    if (m_keyCount == m_keyCapacity) {
-        int capacity = m_keyCapacity + KeyListStep;
-        unsigned int* keys = static_cast<unsigned int*>(std::realloc(m_keys, sizeof(unsigned int) * capacity));
-        if (!keys) return; // the key is not recorded rather than written past the list
-        m_keys = keys;
-        m_keyCapacity = capacity;
-    }
-    m_keys[m_keyCount++] = keysym;
-}
-
-void X11Window::key_released(unsigned int keysym) {
-    for (int i = 0; i < m_keyCount; ++i) {
-        if (m_keys[i] != keysym) continue;
-        std::memmove(m_keys + i, m_keys + i + 1, sizeof(unsigned int) * (m_keyCount - i - 1));
-        --m_keyCount;
-        break;
-    }
-    if (m_keyCapacity - m_keyCount > KeyListSlack && m_keyCount <= m_keyCapacity - KeyListStep) {
-        int capacity = m_keyCapacity - KeyListStep;
-        unsigned int* keys = static_cast<unsigned int*>(std::realloc(m_keys, sizeof(unsigned int) * capacity));
-        if (keys) { // a failed shrink keeps the larger block, which is still valid
-            m_keys = keys;
-            m_keyCapacity = capacity;
-        }
-    }
 }
 
 void X11Window::handle_event() {

@@ -2,6 +2,7 @@
 
 // The Linux window under the OpenGL device.
 
+#include "tesk/HeldKeys.h"
 #include "tesk/Status.h"
 
 // Xlib stays out of this header: it defines macros (Status, None, Bool, True)
@@ -22,10 +23,6 @@ public:
     // Trace bits: operations, and calls into X and the extension.
     enum : int { TraceOperations = 2, TraceCalls = 4 };
     static int trace_mask;
-
-    // How the held-key list grows and shrinks, in slots.
-    static constexpr int KeyListStep = 10;
-    static constexpr int KeyListSlack = 15;
 
     X11Window();
     ~X11Window();
@@ -58,15 +55,15 @@ public:
     int pointer_x() const { return m_pointerX; }
     int pointer_y() const { return m_pointerY; }
     int buttons() const { return m_buttons; }
-    const unsigned int* held_keys() const { return m_keys; }
-    int held_count() const { return m_keyCount; }
-    int held_capacity() const { return m_keyCapacity; }
-    bool key_held(unsigned int keysym) const;
+    const unsigned int* held_keys() const { return m_held.keys(); }
+    int held_count() const { return m_held.count(); }
+    int held_capacity() const { return m_held.capacity(); }
+    bool key_held(unsigned int keysym) const { return m_held.held(keysym); }
 
 private:
     void handle_event();
-    void key_pressed(unsigned int keysym);
-    void key_released(unsigned int keysym);
+    void key_pressed(unsigned int keysym) { m_held.press(keysym); }
+    void key_released(unsigned int keysym) { m_held.release(keysym); }
     void hide_cursor();
 
     int m_width = 0;
@@ -82,9 +79,7 @@ private:
     int m_pointerX = 0;
     int m_pointerY = 0;
     int m_buttons = 0;
-    unsigned int* m_keys = nullptr;
-    int m_keyCapacity = 0;
-    int m_keyCount = 0;
+    HeldKeys m_held;
     EventHook m_hook = nullptr;
     void* m_hookData = nullptr;
 };
