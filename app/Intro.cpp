@@ -10,6 +10,7 @@
 #include "app/Font.h"
 #include "app/FramePacer.h"
 #include "app/Keys.h"
+#include "app/ScenePasses.h"
 #include "mesh/Mesh.h"
 #include "sound/SoundModule.h"
 #include "tesk/Device.h"
@@ -41,10 +42,7 @@ const float Target[3] = {0, 24, 0};
 const float Up[3] = {0, 1, 0};
 const float RockAxis[3] = {1, 0, 0};
 const float TurnAxis[3] = {0, 1, 0};
-const float LightPosition[4] = {0, 32, 32, 1};
-const float LightAmbient[4] = {0.2f, 0.2f, 0.2f, 1};
-const float LightDiffuse[4] = {0.5f, 0.5f, 0.5f, 0};
-const float LightSpecular[4] = {1, 1, 1, 1};
+const float LightPosition[3] = {0, 32, 32};
 
 // The text sliding across the screen and its spring.
 struct Slide {
@@ -84,10 +82,7 @@ bool move_text(Slide& slide, const Font& font) {
 }
 
 void light_snowman() {
-    glLightfv(GL_LIGHT0, GL_POSITION, LightPosition);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, LightDiffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, LightSpecular);
+    set_light(LightPosition);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
 }

@@ -39,15 +39,6 @@ void load_view(Camera& camera) {
     camera.transform->set_view();
 }
 
-// The light in world space: the view is loaded when this runs.
-void set_light(const float light[3]) {
-    const float position[4] = {light[0], light[1], light[2], 1};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
-    glLightfv(GL_LIGHT0, GL_DIFFUSE, LightDiffuse);
-    glLightfv(GL_LIGHT0, GL_SPECULAR, LightSpecular);
-}
-
 // Some drivers (Mesa's llvmpipe among them) take the current colour into the
 // material only when it changes after colour material is enabled; without a
 // fresh colour, white objects would keep the material's dark ambient.
@@ -148,6 +139,22 @@ void full_pass(Tesk::Device3D& device, Camera& camera, const float light[3], Sce
 }
 
 } // namespace
+
+void set_light(const float light[3]) {
+    const float position[4] = {light[0], light[1], light[2], 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, LightAmbient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, LightDiffuse);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, LightSpecular);
+}
+
+void set_scene_material(Tesk::Device3D& device) {
+    Tesk::MaterialState* material = device.material_state();
+    material->set_ambient(0.2f, 0.2f, 0.2f, 1);
+    material->set_diffuse(0.5f, 0.5f, 0.5f, 1);
+    material->set_specular(0.5f, 0.5f, 0.5f, 1);
+    material->set_shininess(25);
+}
 
 void infinite_projection(float matrix[16]) {
     const float angle = HalfFieldOfView * RoughPi / 180.0f;

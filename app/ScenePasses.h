@@ -26,6 +26,12 @@ protected:
 // plane. Column-major, for loading straight into the projection stack.
 void infinite_projection(float matrix[16]);
 
+// Light 0 at a world position (the view loaded), with the scene's ambient,
+// diffuse and specular terms.
+void set_light(const float light[3]);
+// The one material every object of the scene is drawn with.
+void set_scene_material(Tesk::Device3D& device);
+
 // The whole 3D frame, clear included. Detail 1 is the medium pass, 2 the
 // full pass, anything else the low pass. light: world position of the light.
 void render_scene(Tesk::Device3D& device, int detail, Camera& camera, const float light[3], SceneObjects& objects);

@@ -3,6 +3,7 @@
 #include "app/GameScene.h"
 
 #include "app/GameStage.h"
+#include "app/ScenePasses.h"
 #include "assets/DataLibrary.h"
 #include "assets/LibraryLoad.h"
 #include "mesh/Mesh.h"
@@ -23,14 +24,6 @@ constexpr const char* DataFile = "data.zip";
 constexpr int WorldCapacity = 64;
 
 constexpr int ModuleFlags = 4;
-
-void set_material(Tesk::Device3D& device) {
-    Tesk::MaterialState* material = device.material_state();
-    material->set_ambient(0.2f, 0.2f, 0.2f, 1);
-    material->set_diffuse(0.5f, 0.5f, 0.5f, 1);
-    material->set_specular(0.5f, 0.5f, 0.5f, 1);
-    material->set_shininess(25);
-}
 
 void show_black_frame(Tesk::Device3D& device) {
     device.clear_depth(1.0f);
@@ -68,7 +61,7 @@ GameScene::~GameScene() = default;
 
 bool setup_scene(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
     install_ode_handlers();
-    set_material(device);
+    set_scene_material(device);
     show_black_frame(device);
     return load_with_library([&](DataLibrary& library) { build(device, options, scene, library); });
 }

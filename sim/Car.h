@@ -36,11 +36,9 @@ public:
 
     // Read-back of part i (0 the chassis, 1 + w wheel w).
     const float* part_position(int part) const { return m_positions[part]; }
-    const float* part_orientation(int part) const { return m_orientations[part]; }
     dBodyID chassis_body() const { return m_chassisBody; }
     dBodyID wheel_body(int wheel) const { return m_wheelBodies[wheel]; }
     dJointID wheel_joint(int wheel) const { return m_joints[wheel]; }
-    dSpaceID geom_group() const { return m_group; }
     int touch_marker() const { return m_touch; }
 
 private:

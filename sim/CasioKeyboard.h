@@ -31,7 +31,6 @@ public:
     const float* orientation() const { return m_orientation; }
     SoundModule* tune() const { return m_tune.get(); }
     dBodyID body() const { return m_body; }
-    dGeomID geom() const { return m_geom; }
     bool touched_before() const { return m_touchedBefore; }
     bool struck() const { return m_struck; }
     int last_row() const { return m_lastRow; }

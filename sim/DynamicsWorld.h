@@ -67,13 +67,10 @@ public:
     DynamicsPlayer* player() const { return m_player; }
     DynamicsEnvironment* environment() const { return m_environment; }
     Tesk::Device3D* device() const { return m_device; }
-    DataLibrary* library() const { return m_library; }
-    int capacity() const { return m_capacity; }
     int count() const { return m_count; }
     DynamicsObject* object(int index) const { return m_objects[index]; }
 
     dWorldID ode_world() const { return m_world; }
-    dSpaceID ode_space() const { return m_space; }
 
 private:
     static void near_callback(void* data, dGeomID o1, dGeomID o2);

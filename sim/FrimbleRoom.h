@@ -20,7 +20,6 @@ public:
     void draw_shadow() override {}
     void touch(int) override {}
 
-    dSpaceID geom_group() const { return m_group; }
     dGeomID plane(int index) const { return m_planes[index]; }
 
 private:

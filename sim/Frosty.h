@@ -17,8 +17,6 @@ public:
     void draw_shadow() override;
     void touch(int code) override;
 
-    dGeomID body_sphere() const { return m_body; }
-    dGeomID head_sphere() const { return m_head; }
     int touch_marker() const { return m_touch; }
 
 private:

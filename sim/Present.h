@@ -36,7 +36,6 @@ public:
     const float* size() const { return m_size; }
     const float* colour() const { return m_colour; }
     dBodyID body() const { return m_body; }
-    dGeomID geom() const { return m_geom; }
     int touch_marker() const { return m_touch; }
 
 private:

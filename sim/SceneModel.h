@@ -52,7 +52,6 @@ public:
     void draw_shadow(const float position[3], const float* quaternion);
 
     Mesh* mesh() const { return m_mesh.get(); }
-    Tesk::Texture* texture() const { return m_texture; }
     Tesk::Transform* transform() const { return m_transform.get(); }
     const float* shadow_light() const { return m_shadowLight; }
 

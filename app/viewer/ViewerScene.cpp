@@ -138,11 +138,7 @@ void ViewerScene::draw_shadows() {
 }
 
 void ViewerScene::draw(bool shadows) {
-    Tesk::MaterialState* material = m_device->material_state();
-    material->set_ambient(0.2f, 0.2f, 0.2f, 1);
-    material->set_diffuse(0.5f, 0.5f, 0.5f, 1);
-    material->set_specular(0.5f, 0.5f, 0.5f, 1);
-    material->set_shininess(25);
+    set_scene_material(*m_device);
     m_device->clear_color(0, 0, 0, 1);
     m_device->clear_depth(1);
     m_device->clear_stencil(0);

@@ -119,19 +119,14 @@ const char* g_only = nullptr; // one decoder's name, for profiling
 
 void runSet(const StreamSet& set, int rounds) {
     if (set.streams.empty()) return;
+    std::vector<uint8_t> out(set.largestOriginal() + 1);
     if (g_only) {
-        size_t largest = 0;
-        for (const Stream& s : set.streams) largest = std::max(largest, s.original.size());
-        std::vector<uint8_t> out(largest + 1);
         for (const Column& c : columns())
             if (std::strcmp(c.name, g_only) == 0)
                 for (int r = 0; r < rounds; r++)
                     for (const Stream& s : set.streams) c.decode(s, out.data(), s.original.size());
         return;
     }
-    size_t largest = 0;
-    for (const Stream& s : set.streams) largest = std::max(largest, s.original.size());
-    std::vector<uint8_t> out(largest + 1);
     const std::vector<Column>& cols = columns();
 
     for (const Column& c : cols) {
@@ -190,7 +185,7 @@ StreamSet mixedStream() {
 // documentation set's output, against our inflate time for the same set.
 void crcCost(const StreamSet& set, int rounds) {
     std::vector<double> crc, inflate;
-    std::vector<uint8_t> out(16 << 20);
+    std::vector<uint8_t> out(set.largestOriginal() + 1);
     uint32_t sink = 0;
     for (int r = 0; r < rounds; r++) {
         auto start = std::chrono::steady_clock::now();

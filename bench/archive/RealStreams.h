@@ -35,6 +35,11 @@ struct StreamSet {
         for (const Stream& s : streams) n += s.original.size();
         return n;
     }
+    size_t largestOriginal() const {
+        size_t n = 0;
+        for (const Stream& s : streams) n = std::max(n, s.original.size());
+        return n;
+    }
 };
 
 inline std::vector<uint8_t> readFile(const std::filesystem::path& path) {

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,13 +33,6 @@ using tesk_test::XServer;
 constexpr int WindowTimeoutMs = 20000;
 constexpr int ExitTimeoutMs = 20000;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // One run of the program in a working directory, its output kept in files.
 class GameProcess : public tesk_test::ChildProcess {
 public:
@@ -57,8 +49,8 @@ public:
         });
     }
 
-    std::string out() const { return slurp(m_out); }
-    std::string err() const { return slurp(m_err); }
+    std::string out() const { return tesk_test::read_file(m_out); }
+    std::string err() const { return tesk_test::read_file(m_err); }
 
 private:
     std::string m_out, m_err;

@@ -12,7 +12,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,13 +43,6 @@ std::string program() {
     return access(path.c_str(), X_OK) == 0 ? path : std::string();
 }
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // One run of the program, its standard error kept in a file.
 class Game : public tesk_test::ChildProcess {
 public:
@@ -79,7 +71,7 @@ public:
 
     ~Game() { unlink(m_stderr.c_str()); }
 
-    std::string error_output() const { return read_file(m_stderr); }
+    std::string error_output() const { return tesk_test::read_file(m_stderr); }
 
 private:
     std::string m_stderr;

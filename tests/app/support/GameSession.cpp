@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/XServer.h"
+#include "app/ClockTime.h"
 #include "app/GameScene.h"
 #include "app/Hud.h"
 #include "app/Intro.h"
@@ -112,11 +113,7 @@ GameRun run_script(const Script& script) {
     for (const KeyScript& k : script.keys) device->hold(k.key, k.first, k.last);
     device->pass_real_keys(script.real_keys);
     device->on_frame([device, &script](int frame) {
-        s_now.micros += MicrosPerFrame;
-        if (s_now.micros >= 1000000) {
-            s_now.micros -= 1000000;
-            s_now.seconds += 1;
-        }
+        s_now = clock_sum(s_now, ClockTime{0, MicrosPerFrame});
         if (script.on_frame) script.on_frame(*device, frame);
     });
     s_recorder.device = device;

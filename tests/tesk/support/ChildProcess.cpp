@@ -1,6 +1,6 @@
 // Forking, waiting for and killing the programs the tests run.
 
-#include "ChildProcess.h"
+#include "tests/tesk/support/ChildProcess.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace tesk_test {
@@ -51,6 +53,13 @@ bool ChildProcess::running() {
     if (m_exited) return false;
     int status = 0;
     return waitpid(m_pid, &status, WNOHANG) == 0;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 } // namespace tesk_test

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
 
 namespace tesk_test {
 
@@ -29,5 +30,8 @@ private:
     pid_t m_pid = -1;
     bool m_exited = false;
 };
+
+// The whole of a file, such as the one a child's output went to; empty when it cannot be read.
+std::string read_file(const std::string& path);
 
 } // namespace tesk_test
