@@ -11,6 +11,7 @@
 #include "app/FramePacer.h"
 #include "app/Keys.h"
 #include "app/ScenePasses.h"
+#include "assets/TuneOrders.h"
 #include "mesh/Mesh.h"
 #include "sound/SoundModule.h"
 #include "tesk/Device.h"
@@ -33,7 +34,7 @@ constexpr double TextBaseline = 380;            // pixels
 constexpr float SpringPull = 0.7f;              // pixels per frame, per frame
 constexpr float SpringDamping = 0.98f;
 constexpr int TextHoldFrames = 256;
-constexpr int StartOrder = 10; // of the intro tune
+constexpr int StartOrder = tune_orders::IntroStart;
 constexpr int SnowmanUnit = 1;
 
 const float SnowmanPosition[3] = {-2, -10, 0};

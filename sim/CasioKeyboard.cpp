@@ -7,6 +7,7 @@
 
 #include "assets/DataLibrary.h"
 #include "assets/SceneShapes.h"
+#include "assets/TuneOrders.h"
 #include "mirel/core/DataSource.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
@@ -15,7 +16,10 @@
 #include "sound/SoundModule.h"
 #include "sound/SoundSystem.h"
 
-const int CasioKeyboard::StartOrders[StartOrderCount] = {0, 7, 16, 24, 38, 55};
+const int CasioKeyboard::StartOrders[StartOrderCount] = {
+    tune_orders::KeyboardStarts[0], tune_orders::KeyboardStarts[1], tune_orders::KeyboardStarts[2],
+    tune_orders::KeyboardStarts[3], tune_orders::KeyboardStarts[4], tune_orders::KeyboardStarts[5]};
+static_assert(CasioKeyboard::StartOrderCount == tune_orders::KeyboardStartCount, "one start order per phrase");
 
 namespace {
 

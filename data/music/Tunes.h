@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "assets/TuneOrders.h"
+
 // "soundtrack/q-zel99.xm": the intro tune. The intro starts it at order 10;
 // from there it plays Jingle Bells for 80 seconds before it loops, the
 // chorus from the third order on.
-constexpr int IntroStartOrder = 10;
+constexpr int IntroStartOrder = tune_orders::IntroStart;
 constexpr int IntroChorusOrder = 12;
 std::vector<uint8_t> intro_tune_xm();
 

@@ -20,7 +20,6 @@ constexpr double MaxArchiveMusicBytes = 2.0 * 1024 * 1024;
 constexpr double SilenceRms = 0.01;   // a half-second window quieter than this is a gap
 constexpr double ClipLevel = 0.99;
 constexpr double IntroSeconds = 45.0;
-constexpr int PhraseStarts[] = {0, 7, 16, 24, 38, 55};
 
 struct Tune {
     const char* member;
@@ -130,7 +129,7 @@ TEST(KeyboardTune, EachPhraseStartSetsItsSpeedAndSounds) {
     const LoadedModule loaded = load_module(keyboard_tune_xm());
     openmpt::module& m = *loaded.module;
     const std::map<int, int> speeds = speeds_by_order(m);
-    for (int start : PhraseStarts) {
+    for (int start : tune_orders::KeyboardStarts) {
         ASSERT_TRUE(speeds.count(start)) << start;
         const int expected = speeds.at(start);
         int from = -1;
