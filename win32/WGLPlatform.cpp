@@ -79,6 +79,13 @@ Tesk::Status WGLPlatform::open(const char* title, int width, int height, bool& f
     m_deviceContext = GetDC(m_window.window());
 
     if (fullscreen) {
+        DEVMODEA desktop = {};
+        desktop.dmSize = sizeof desktop;
+        if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop)) {
+            m_desktopWidth = desktop.dmPelsWidth;
+            m_desktopHeight = desktop.dmPelsHeight;
+            m_desktopDepth = desktop.dmBitsPerPel;
+        }
         DEVMODEA mode = display_mode(width, height, depth);
         m_modeSwitched = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
         // Without the switch the game goes on at the desktop's mode, in the
@@ -116,13 +123,30 @@ void WGLPlatform::request_swap_interval() {
 void WGLPlatform::close(bool restore_mode) {
     if (restore_mode && m_modeSwitched) {
         Sleep(RestoreDelay);
-        ChangeDisplaySettingsA(nullptr, 0);
+        restore_desktop_mode();
         m_modeSwitched = false;
     }
     if (!m_context) return;
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(m_context);
     m_context = nullptr;
+}
+
+// The registry's mode is the desktop's, except where nothing wrote it before
+// the switch: Wine records it only when it first sees the display change,
+// which can be the game's own switch, and would keep the display at the
+// game's mode. Then the mode found before the switch comes back instead.
+void WGLPlatform::restore_desktop_mode() {
+    ChangeDisplaySettingsA(nullptr, 0);
+    if (m_desktopWidth == 0) return;
+    DEVMODEA now = {};
+    now.dmSize = sizeof now;
+    if (EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &now) && now.dmPelsWidth == m_desktopWidth &&
+        now.dmPelsHeight == m_desktopHeight)
+        return;
+    DEVMODEA desktop = display_mode(static_cast<int>(m_desktopWidth), static_cast<int>(m_desktopHeight),
+                                    static_cast<int>(m_desktopDepth));
+    ChangeDisplaySettingsA(&desktop, 0);
 }
 
 void WGLPlatform::swap() {

@@ -55,11 +55,16 @@ public:
 
 private:
     void request_swap_interval();
+    void restore_desktop_mode();
 
     Tesk::Win32Window m_window;
     HDC__* m_deviceContext = nullptr;
     HGLRC__* m_context = nullptr;
     bool m_modeSwitched = false;
+    // The display mode found before the switch to full screen.
+    unsigned long m_desktopWidth = 0;
+    unsigned long m_desktopHeight = 0;
+    unsigned long m_desktopDepth = 0;
     int m_swapInterval = 0;
 };
 

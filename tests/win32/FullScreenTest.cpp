@@ -39,3 +39,36 @@ TEST(WindowFullScreen, SwitchesTheDisplayAndRestoresItAfterAPause) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktop_width);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), desktop_height);
 }
+
+// Wine writes the registry's display mode when it first sees the display
+// change, which can be the game's own switch: then the registry names the
+// game's mode, and the desktop's mode must come back all the same.
+TEST(WindowFullScreen, RestoresTheDesktopModeWhenTheRegistryNamesTheGamesMode) {
+    GLTesk::GLDevice device;
+    if (device.mode(640, 480, true, 32) == Tesk::NoVideoMode) GTEST_SKIP() << "the display has no 640 x 480 mode";
+    DEVMODEA desktop = {};
+    desktop.dmSize = sizeof desktop;
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop));
+    ASSERT_NE(desktop.dmPelsWidth, 640u) << "the display must start in another mode";
+    DEVMODEA game = {};
+    game.dmSize = sizeof game;
+    game.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    game.dmPelsWidth = 640;
+    game.dmPelsHeight = 480;
+    ASSERT_EQ(ChangeDisplaySettingsA(&game, CDS_UPDATEREGISTRY | CDS_NORESET), DISP_CHANGE_SUCCESSFUL);
+    DEVMODEA registry = {};
+    registry.dmSize = sizeof registry;
+    ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_REGISTRY_SETTINGS, &registry));
+    ASSERT_EQ(registry.dmPelsWidth, 640u) << "the registry now names the game's mode";
+    // Later tests start from the registry as it was.
+    struct RegistryPutBack {
+        DEVMODEA mode;
+        ~RegistryPutBack() { ChangeDisplaySettingsA(&mode, CDS_UPDATEREGISTRY | CDS_NORESET); }
+    } put_back{desktop};
+
+    ASSERT_EQ(device.open(), Tesk::Ok);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    device.close();
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), static_cast<int>(desktop.dmPelsWidth));
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), static_cast<int>(desktop.dmPelsHeight));
+}
