@@ -1,9 +1,10 @@
-// Tests of the PNG row filters: the vector Paeth rows against the byte-wise predictor.
+// Tests of the PNG row filters: the vector rows against the filters as PNG defines them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,17 +23,29 @@ int textbookPaeth(int a, int b, int c) {
     return c;
 }
 
-// The filtered row that decodes to target below up.
-Bytes paethFilter(const Bytes& target, const Bytes& up, int bpp) {
+int textbookPrediction(int filter, int a, int b, int c) {
+    switch (filter) {
+    case 1: return a;
+    case 2: return b;
+    case 3: return (a + b) / 2;
+    case 4: return textbookPaeth(a, b, c);
+    default: return 0;
+    }
+}
+
+// The row filtered with filter type 0 to 4 that decodes to target below up.
+Bytes filterRow(int filter, const Bytes& target, const Bytes& up, int bpp) {
     Bytes in(target.size());
     for (size_t i = 0; i < target.size(); i++) {
         bool first = i < static_cast<size_t>(bpp);
         int a = first ? 0 : target[i - bpp];
         int c = first ? 0 : up[i - bpp];
-        in[i] = static_cast<uint8_t>(target[i] - textbookPaeth(a, up[i], c));
+        in[i] = static_cast<uint8_t>(target[i] - textbookPrediction(filter, a, up[i], c));
     }
     return in;
 }
+
+using RowDecoder = std::function<void(uint8_t*, const uint8_t*, const uint8_t*, size_t, int)>;
 
 constexpr uint8_t Canary = 0xA5;
 constexpr size_t Margin = 8; // bytes of canary on each side of a row
@@ -41,10 +54,9 @@ constexpr size_t Margin = 8; // bytes of canary on each side of a row
 // fenced by canaries, and in place, one byte behind its input with the row
 // above right in front, as in the decode buffer. Expects target both times
 // and nothing written outside the row.
-void expectDecodes(void (*row)(uint8_t*, const uint8_t*, const uint8_t*, size_t, int), const Bytes& up,
-                   const Bytes& target, int bpp) {
+void expectDecodes(const RowDecoder& row, int filter, const Bytes& up, const Bytes& target, int bpp) {
     const size_t length = target.size();
-    const Bytes in = paethFilter(target, up, bpp);
+    const Bytes in = filterRow(filter, target, up, bpp);
 
     Bytes fenced(length + 2 * Margin, Canary);
     row(fenced.data() + Margin, in.data(), up.data(), length, bpp);
@@ -69,10 +81,24 @@ void expectDecodes(void (*row)(uint8_t*, const uint8_t*, const uint8_t*, size_t,
 }
 
 struct Row {
-    void (*decode)(uint8_t*, const uint8_t*, const uint8_t*, size_t, int);
-    const char* name;
+    RowDecoder decode;
+    int filter;
+    std::string name;
 };
-const Row Rows[] = {{mirel::paethRow, "paethRow"}, {mirel::paethRowPlain, "paethRowPlain"}};
+
+const std::vector<Row> PaethRows = {{mirel::paethRow, 4, "paethRow"}, {mirel::paethRowPlain, 4, "paethRowPlain"}};
+
+// Every filter type through the dispatcher, and both Paeth rows.
+std::vector<Row> allRows() {
+    std::vector<Row> rows = PaethRows;
+    for (int filter = 0; filter <= 4; filter++) {
+        rows.push_back({[filter](uint8_t* out, const uint8_t* in, const uint8_t* up, size_t length, int bpp) {
+                            ASSERT_TRUE(mirel::unfilterRow(filter, out, in, up, length, bpp));
+                        },
+                        filter, "unfilterRow filter " + std::to_string(filter)});
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -111,31 +137,32 @@ TEST(PngRowsTest, VectorRowsMatchPredictorOnEdgeTriples) {
                 up[odd] = t.b, target[odd] = static_cast<uint8_t>(m * 37 + k); // its own output: any byte
             }
         }
-        for (const Row& row : Rows) {
-            SCOPED_TRACE(std::string(row.name) + " bpp " + std::to_string(bpp));
-            expectDecodes(row.decode, up, target, bpp);
+        for (const Row& row : PaethRows) {
+            SCOPED_TRACE(row.name + " bpp " + std::to_string(bpp));
+            expectDecodes(row.decode, row.filter, up, target, bpp);
         }
     }
 }
 
-// Short rows and every row-end position: widths from none to past a few
-// vector steps, with bytes that include the extremes.
-TEST(PngRowsTest, VectorRowsMatchPredictorAtEveryWidth) {
+// Every filter type at every row end: widths from none to past a few vector
+// steps (16 bytes for Up, a pair of pixels for Paeth), with bytes that
+// include the extremes, so sums wrap and averages of 255 and 255 show.
+TEST(PngRowsTest, RowsMatchTheFiltersAtEveryWidth) {
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         uint8_t byte = static_cast<uint8_t>(seed >> 24);
         return (seed >> 8 & 3) == 0 ? static_cast<uint8_t>(byte & 1 ? 255 : 0) : byte;
     };
+    const std::vector<Row> rows = allRows();
     for (int bpp = 1; bpp <= 4; bpp++) {
         for (size_t width = 0; width <= 70; width++) {
             Bytes up(width * bpp), target(width * bpp);
             for (auto& byte : up) byte = next();
             for (auto& byte : target) byte = next();
-            for (const Row& row : Rows) {
-                SCOPED_TRACE(std::string(row.name) + " bpp " + std::to_string(bpp) + " width " +
-                             std::to_string(width));
-                expectDecodes(row.decode, up, target, bpp);
+            for (const Row& row : rows) {
+                SCOPED_TRACE(row.name + " bpp " + std::to_string(bpp) + " width " + std::to_string(width));
+                expectDecodes(row.decode, row.filter, up, target, bpp);
             }
         }
     }
