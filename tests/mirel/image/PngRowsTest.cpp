@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mirel/image/PngPaeth.h"
 #include "mirel/image/PngRows.h"
 
 namespace {
@@ -71,8 +72,7 @@ void expectDecodes(const RowDecoder& row, int filter, const Bytes& up, const Byt
     std::copy(up.begin(), up.end(), buffer.begin());
     std::copy(in.begin(), in.end(), buffer.begin() + static_cast<long>(length) + 1);
     row(buffer.data() + length, buffer.data() + length + 1, buffer.data(), length, bpp);
-    EXPECT_EQ(Bytes(buffer.begin() + static_cast<long>(length), buffer.begin() + static_cast<long>(2 * length)),
-              target)
+    EXPECT_EQ(Bytes(buffer.begin() + static_cast<long>(length), buffer.begin() + static_cast<long>(2 * length)), target)
         << "in place";
     if (length > 0) {
         EXPECT_EQ(buffer[2 * length], in.back()) << "the input's last byte was overwritten";
@@ -177,11 +177,8 @@ TEST(PngRowsTest, UnfilterRowRefusesUnknownTypes) {
         int filter;
         Bytes expected;
     } cases[] = {
-        {0, {10, 20, 30, 40, 50, 60}},
-        {1, {10, 20, 30, 50, 70, 90}},
-        {2, {11, 22, 33, 44, 55, 66}},
-        {3, {10, 21, 31, 47, 63, 78}},
-        {4, {11, 22, 33, 51, 72, 93}},
+        {0, {10, 20, 30, 40, 50, 60}}, {1, {10, 20, 30, 50, 70, 90}}, {2, {11, 22, 33, 44, 55, 66}},
+        {3, {10, 21, 31, 47, 63, 78}}, {4, {11, 22, 33, 51, 72, 93}},
     };
     for (const Case& c : cases) {
         Bytes out(in.size(), Canary);
