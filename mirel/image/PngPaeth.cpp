@@ -42,7 +42,8 @@ inline uint32_t packed(__m128i lanes) {
 // So per pixel only three compares of a against bounds made from b and c
 // decide, and the output is picked from x + a, x + b and x + c (mod 256), the
 // last two also made ahead: the chain from one pixel's output to the next is
-// compare, and, and-or select, five steps.
+// compare, and, and-or select, five steps (six in a pair, with the copy of the
+// first pixel's output to the high lanes).
 struct PaethBounds {
     __m128i low, high; // a strictly between them loses
     __m128i half;      // a above it takes the other of b and c than at or below it
@@ -65,7 +66,8 @@ inline PaethBounds paethBounds(__m128i b, __m128i c, __m128i x) {
     // floor(s / 2) when rising, else floor((s - 1) / 2).
     p.half = _mm_srai_epi16(_mm_add_epi16(s, _mm_andnot_si128(rising, _mm_set1_epi16(-1))), 1);
     p.swap = _mm_xor_si128(xb, xc);
-    // Rising: a at or below half is nearer c, so b stays; falling: the other way.
+    // Rising: a at or below half is no nearer c + d than c, so b stays; falling: c + d is
+    // the lower point and a at or below half is nearer it, so c is taken.
     p.atOrBelow = _mm_xor_si128(xc, _mm_and_si128(rising, p.swap));
     p.x = x;
     return p;
