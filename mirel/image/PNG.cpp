@@ -5,14 +5,11 @@
 #include <climits>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "mirel/archive/DataInflater.h"
 #include "mirel/core/Allocate.h"
 #include "mirel/core/Error.h"
 #include "mirel/image/PixelFormat.h"
+#include "mirel/image/PngRows.h"
 #include "mirel/core/ReadBytes.h"
 
 namespace mirel {
@@ -107,50 +104,6 @@ private:
     int m_left;
     bool m_crcPending = true;
 };
-
-inline uint8_t paeth(int a, int b, int c) {
-    int pa = b - c < 0 ? c - b : b - c;
-    int pb = a - c < 0 ? c - a : a - c;
-    int pc = a + b - 2 * c < 0 ? 2 * c - a - b : a + b - 2 * c;
-    if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-    return static_cast<uint8_t>(pb <= pc ? b : c);
-}
-
-#if defined(__SSE2__)
-// Paeth over 3- and 4-byte pixels, one pixel per step in 16-bit lanes: the
-// predictor's three distances and its choice, a before b before c on ties,
-// without a branch. Each pixel is loaded as 4 bytes (for 3-byte pixels the
-// fourth is the next pixel's, or the byte behind the row, which the decode
-// buffer always has) and stored as bpp bytes, so only the row is written.
-void paethRowSimd(uint8_t* out, const uint8_t* in, const uint8_t* up, size_t rowLength, int bpp) {
-    const __m128i zero = _mm_setzero_si128();
-    __m128i a = zero, c = zero;
-    for (size_t i = 0; i < rowLength; i += static_cast<size_t>(bpp)) {
-        uint32_t word;
-        std::memcpy(&word, up + i, 4);
-        __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), zero);
-        std::memcpy(&word, in + i, 4);
-        __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), zero);
-
-        __m128i pa = _mm_sub_epi16(b, c); // p - a, with p = a + b - c
-        __m128i pb = _mm_sub_epi16(a, c); // p - b
-        __m128i pc = _mm_add_epi16(pa, pb); // p - c
-        pa = _mm_max_epi16(pa, _mm_sub_epi16(zero, pa));
-        pb = _mm_max_epi16(pb, _mm_sub_epi16(zero, pb));
-        pc = _mm_max_epi16(pc, _mm_sub_epi16(zero, pc));
-        __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
-        __m128i isA = _mm_cmpeq_epi16(smallest, pa);
-        __m128i isB = _mm_cmpeq_epi16(smallest, pb);
-        __m128i bOrC = _mm_or_si128(_mm_and_si128(isB, b), _mm_andnot_si128(isB, c));
-        __m128i nearest = _mm_or_si128(_mm_and_si128(isA, a), _mm_andnot_si128(isA, bOrC));
-
-        a = _mm_and_si128(_mm_add_epi16(x, nearest), _mm_set1_epi16(0xFF));
-        word = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
-        std::memcpy(out + i, &word, static_cast<size_t>(bpp));
-        c = b;
-    }
-}
-#endif
 
 } // namespace
 
@@ -324,38 +277,7 @@ void PNG::unfilter() {
     const uint8_t* in = m_output;
     for (int y = 0; y < m_height; y++) {
         int filter = *in++;
-        const uint8_t* up = out - rowLength;
-        size_t i = 0;
-        switch (filter) {
-        case 0:
-            std::memmove(out, in, rowLength);
-            break;
-        case 1:
-            for (; i < static_cast<size_t>(bpp) && i < rowLength; i++) out[i] = in[i];
-            for (; i < rowLength; i++) out[i] = static_cast<uint8_t>(in[i] + out[i - bpp]);
-            break;
-        case 2:
-            for (; i < rowLength; i++) out[i] = static_cast<uint8_t>(in[i] + up[i]);
-            break;
-        case 3:
-            for (; i < static_cast<size_t>(bpp) && i < rowLength; i++)
-                out[i] = static_cast<uint8_t>(in[i] + (up[i] >> 1));
-            for (; i < rowLength; i++) out[i] = static_cast<uint8_t>(in[i] + ((out[i - bpp] + up[i]) >> 1));
-            break;
-        case 4:
-#if defined(__SSE2__)
-            if (bpp >= 3) {
-                paethRowSimd(out, in, up, rowLength, bpp);
-                break;
-            }
-#endif
-            for (; i < static_cast<size_t>(bpp) && i < rowLength; i++) out[i] = static_cast<uint8_t>(in[i] + up[i]);
-            for (; i < rowLength; i++)
-                out[i] = static_cast<uint8_t>(in[i] + paeth(out[i - bpp], up[i], up[i - bpp]));
-            break;
-        default:
-            throw BaseError(InvalidPng);
-        }
+        if (!unfilterRow(filter, out, in, out - rowLength, rowLength, bpp)) throw BaseError(InvalidPng);
         out += rowLength;
         in += rowLength;
     }

@@ -45,13 +45,37 @@ double ratio(int sourceSize, int size) {
     return static_cast<double>(sourceSize - 1) / static_cast<double>(size - 1);
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool LittleEndianHost = true;
+#else
+constexpr bool LittleEndianHost = false;
+#endif
+constexpr uint32_t OpaqueWord = 0xFF000000u; // alpha byte 0xFF as the fourth byte of a little-endian word
+
+// Bytes R, G, B to R, G, B, 0xFF a word at a time on a little-endian host:
+// a 4-byte load takes the pixel and the next pixel's first byte, which the
+// alpha replaces. The last pixel is copied byte by byte, so nothing behind
+// the source is read.
+void rgbToRgba(uint8_t* out, const uint8_t* in, size_t pixels) {
+    size_t i = 0;
+    if (LittleEndianHost) {
+        for (; i + 1 < pixels; i++, in += 3, out += 4) {
+            uint32_t word;
+            std::memcpy(&word, in, 4);
+            word |= OpaqueWord;
+            std::memcpy(out, &word, 4);
+        }
+    }
+    for (; i < pixels; i++, in += 3, out += 4) out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0xFF;
+}
+
 // The PNG reader's everyday conversions, to bytes R, G, B, A straight from
 // the source bytes without the A8R8G8B8 word between: the same bytes the two
 // row passes give, in one pass. False for any other pair.
 bool expandToRgba(int sourceCode, uint8_t* out, const uint8_t* in, size_t pixels) {
     switch (sourceCode) {
     case B8G8R8::Code: // bytes R, G, B
-        for (size_t i = 0; i < pixels; i++, in += 3, out += 4) out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0xFF;
+        rgbToRgba(out, in, pixels);
         return true;
     case L8::Code:
         for (size_t i = 0; i < pixels; i++, in++, out += 4) out[0] = out[1] = out[2] = in[0], out[3] = 0xFF;
