@@ -8,10 +8,12 @@
 #include "mirel/core/Error.h"
 #include "mirel/core/ReadBytes.h"
 
-// Table entries are 32-bit words:
-//   bits 0-7    input bits this entry consumes (in its own table level)
-//   bits 8-11   extra bits that follow the code (lengths, distances), or the
-//               index width of the sub-table a link points to
+// Table entries are 32-bit words that carry a whole decoding step:
+//   bits 0-5    input bits the step consumes in its own table level: the
+//               code and, for a length or a distance, its extra bits, so one
+//               shift takes both (a sub-table link: the root's width)
+//   bits 8-11   of those, the code's own bits: the extra bits start there
+//               (a sub-table link: the sub-table's index width)
 //   bits 12-15  kind (none set: no symbol, the data is corrupt)
 //   bits 16-31  literal byte, length or distance base, code-length symbol,
 //               or the sub-table's offset in the same storage
@@ -52,8 +54,9 @@ constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  
 constexpr uint8_t CodeLengthOrder[CodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
                                                         11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// What each symbol decodes to, without the bit count. Length symbols 286 and
-// 287 and distance symbols 30 and 31 may have codes but mean nothing.
+// What each symbol decodes to, with its extra bits but not its code length.
+// Length symbols 286 and 287 and distance symbols 30 and 31 may have codes
+// but mean nothing.
 struct SymbolEntries {
     uint32_t literal[LiteralSymbols];
     uint32_t distance[DistanceSymbols];
@@ -65,9 +68,9 @@ SymbolEntries makeSymbolEntries() {
     for (uint32_t i = 0; i < 256; i++) s.literal[i] = KindLiteral | i << 16;
     s.literal[256] = KindEnd;
     for (int i = 0; i < 29; i++)
-        s.literal[257 + i] = KindLength | uint32_t(LengthExtra[i]) << 8 | uint32_t(LengthBase[i]) << 16;
+        s.literal[257 + i] = KindLength | uint32_t(LengthExtra[i]) | uint32_t(LengthBase[i]) << 16;
     for (int i = 0; i < 30; i++)
-        s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) << 8 | uint32_t(DistanceBase[i]) << 16;
+        s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) | uint32_t(DistanceBase[i]) << 16;
     for (uint32_t i = 0; i < CodeLengthSymbols; i++) s.codeLength[i] = KindLiteral | i << 16;
     return s;
 }
@@ -165,6 +168,24 @@ inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
 
 inline uint32_t lowBits(uint64_t bits, uint32_t n) { return static_cast<uint32_t>(bits & ((uint64_t(1) << n) - 1)); }
 
+constexpr uint32_t StepBitsMask = 63;
+
+// The entry of a code of codeLength bits (at its table level) for what, one
+// of SymbolEntries, whose low bits hold the extra bits that follow the code.
+inline uint32_t codeEntry(uint32_t what, int codeLength) {
+    return what + uint32_t(codeLength) + (uint32_t(codeLength) << 8);
+}
+// A slot no code reaches, in a level of width index bits.
+inline uint32_t emptyEntry(int width) { return uint32_t(width) | uint32_t(width) << 8; }
+inline uint32_t stepBits(uint32_t entry) { return entry & StepBitsMask; }
+inline uint32_t codeBits(uint32_t entry) { return (entry >> 8) & 15; }
+inline uint32_t extraBits(uint32_t entry) { return stepBits(entry) - codeBits(entry); }
+// The length or distance of a whole step, from the bit buffer as it was
+// before the step: the base plus the extra bits behind the code.
+inline int stepValue(uint32_t entry, uint64_t before) {
+    return static_cast<int>((entry >> 16) + (lowBits(before, stepBits(entry)) >> codeBits(entry)));
+}
+
 struct ByteReversal {
     uint8_t of[256];
 };
@@ -214,7 +235,7 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     for (int len = 1; len <= MaxCodeLength; len++) offset[len + 1] = offset[len] + count[len];
     int used = offset[MaxCodeLength + 1];
     if (used == 0) {
-        for (uint32_t i = 0; i < rootSize; i++) table[i] = uint32_t(rootBits); // every lookup finds an empty slot
+        for (uint32_t i = 0; i < rootSize; i++) table[i] = emptyEntry(rootBits); // every lookup finds an empty slot
         return;
     }
     uint16_t sorted[LiteralSymbols];
@@ -229,7 +250,7 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     // The root filled so far: its first 2^filled entries are final for every
     // code up to that length.
     int filled = codeLength < rootBits ? codeLength : rootBits;
-    for (uint32_t i = 0; i < (1u << filled); i++) table[i] = uint32_t(rootBits);
+    for (uint32_t i = 0; i < (1u << filled); i++) table[i] = emptyEntry(rootBits);
     auto growRoot = [&](int bits) {
         for (; filled < bits; filled++)
             std::memcpy(table + (1u << filled), table, sizeof(uint32_t) << filled);
@@ -249,7 +270,7 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
 
         if (len <= rootBits) {
             growRoot(len);
-            table[reversed] = entries[s] | uint32_t(len);
+            table[reversed] = codeEntry(entries[s], len);
             count[len]--;
             continue;
         }
@@ -269,14 +290,14 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
             }
             subSize = 1u << width;
             if (next + subSize > uint32_t(capacity)) throw DataInflationError();
-            for (uint32_t at = 0; at < subSize; at++) table[next + at] = uint32_t(width);
+            for (uint32_t at = 0; at < subSize; at++) table[next + at] = emptyEntry(width);
             table[root] = KindSubTable | uint32_t(width) << 8 | uint32_t(rootBits) | next << 16;
             prefix = root;
             subStart = next;
             next += subSize;
         }
         int rest = len - rootBits;
-        uint32_t entry = entries[s] | uint32_t(rest);
+        uint32_t entry = codeEntry(entries[s], rest);
         for (uint32_t at = reversed >> rootBits; at < subSize; at += 1u << rest) table[subStart + at] = entry;
         count[len]--;
     }
@@ -527,13 +548,13 @@ void DataInflater::readDynamicTables() {
 uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
     for (;;) {
         uint32_t entry = table[lowBits(m_bits, uint32_t(rootBits))];
-        int used = static_cast<int>(entry & 0xFF);
+        int used = static_cast<int>(codeBits(entry));
         if (entry & KindSubTable) {
             used = rootBits + 1; // at least; known once the root bits are all here
             if (m_bitCount >= rootBits) {
                 uint32_t width = (entry >> 8) & 15;
                 entry = table[(entry >> 16) + lowBits(m_bits >> rootBits, width)];
-                used = rootBits + static_cast<int>(entry & 0xFF);
+                used = rootBits + static_cast<int>(codeBits(entry));
             }
         }
         if (used <= m_bitCount) {
@@ -558,10 +579,10 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
         m_state = BlockBoundary;
         return out;
     }
-    int length = static_cast<int>(entry >> 16) + static_cast<int>(takeBits(int((entry >> 8) & 15)));
+    int length = static_cast<int>(entry >> 16) + static_cast<int>(takeBits(int(extraBits(entry))));
     uint32_t code = decodeSlow(m_distances, DistanceRootBits);
     if (!(code & KindLength)) throw DataInflationError();
-    int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int((code >> 8) & 15)));
+    int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int(extraBits(code))));
     if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
         throw DataInflationError();
     m_remaining = length;
@@ -576,6 +597,11 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
 // Each pass starts with at least 56 bits buffered and the entry of the next
 // code already looked up: the lookup for the symbol after a match is made
 // before the match is copied, so its load overlaps the copy.
+//
+// The bit count is kept as a running difference: whole entries are
+// subtracted from it, and only its low 6 bits (at most 63 bits are held, and
+// a step consumes at most 28) mean anything. That spares masking the step's
+// bit count out of every entry.
 uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
@@ -590,8 +616,8 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
 
     // Tops the buffer up to 56 bits or more, reading at most 7 bytes of input.
     auto refill = [&] {
-        bits |= load64(in) << count;
-        in += (63 - count) >> 3;
+        bits |= load64(in) << (count & StepBitsMask);
+        in += 7 - ((count >> 3) & 7);
         count |= 56;
     };
     // Two refills may come between the checks of the input margin.
@@ -607,23 +633,23 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
             // the fourth still sees 12. A run that ends sooner may leave too
             // few for a whole reference: the buffer is refilled behind the
             // code already looked up.
-            bits >>= entry & 0xFF;
-            count -= entry & 0xFF;
+            bits >>= entry & StepBitsMask;
+            count -= entry;
             *out++ = static_cast<uint8_t>(entry >> 16);
             entry = literals[bits & literalMask];
             if (entry & KindLiteral) {
-                bits >>= entry & 0xFF;
-                count -= entry & 0xFF;
+                bits >>= entry & StepBitsMask;
+                count -= entry;
                 *out++ = static_cast<uint8_t>(entry >> 16);
                 entry = literals[bits & literalMask];
                 if (entry & KindLiteral) {
-                    bits >>= entry & 0xFF;
-                    count -= entry & 0xFF;
+                    bits >>= entry & StepBitsMask;
+                    count -= entry;
                     *out++ = static_cast<uint8_t>(entry >> 16);
                     entry = literals[bits & literalMask];
                     if (entry & KindLiteral) {
-                        bits >>= entry & 0xFF;
-                        count -= entry & 0xFF;
+                        bits >>= entry & StepBitsMask;
+                        count -= entry;
                         *out++ = static_cast<uint8_t>(entry >> 16);
                         refill();
                         entry = literals[bits & literalMask];
@@ -636,10 +662,13 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
             count -= LiteralRootBits;
-            entry = literals[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = literals[(entry >> 16) + lowBits(bits, codeBits(entry))];
         }
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        // One shift takes the code and its extra bits; the value comes out
+        // of the bits as they were before it.
+        uint64_t before = bits;
+        bits >>= entry & StepBitsMask;
+        count -= entry;
         if (entry & KindLiteral) {
             *out++ = static_cast<uint8_t>(entry >> 16);
             refill();
@@ -651,29 +680,24 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
             m_state = BlockBoundary;
             break;
         }
-        uint32_t extra = (entry >> 8) & 15;
-        int length = static_cast<int>((entry >> 16) + lowBits(bits, extra));
-        bits >>= extra;
-        count -= extra;
+        const int length = stepValue(entry, before);
 
         entry = distances[bits & distanceMask];
         if (entry & KindSubTable) {
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;
-            entry = distances[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = distances[(entry >> 16) + lowBits(bits, codeBits(entry))];
         }
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        before = bits;
+        bits >>= entry & StepBitsMask;
+        count -= entry;
         if (!(entry & KindLength)) throw DataInflationError();
-        extra = (entry >> 8) & 15;
-        int distance = static_cast<int>((entry >> 16) + lowBits(bits, extra));
-        bits >>= extra;
-        count -= extra;
+        const int distance = stepValue(entry, before);
         refill();
         entry = literals[bits & literalMask];
 
-        int produced = static_cast<int>(out - start);
-        if (distance > window || distance > produced + history) throw DataInflationError();
+        const int produced = static_cast<int>(out - start);
+        if ((distance > window) | (distance > produced + history)) throw DataInflationError();
         if (distance > produced) {
             // Reaches back into earlier calls. Wholly inside the ring and not
             // across its end (the common case for reads of a few KiB), it is
@@ -694,6 +718,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         copyWithin(out, distance, length);
         out += length;
     }
+    count &= StepBitsMask;
     m_inputPosition = static_cast<int>(in - m_input);
     m_bits = bits & ((uint64_t(1) << count) - 1);
     m_bitCount = static_cast<int>(count);
@@ -719,10 +744,11 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
             count -= LiteralRootBits;
-            entry = m_literals[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = m_literals[(entry >> 16) + lowBits(bits, codeBits(entry))];
         }
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        uint64_t before = bits;
+        bits >>= stepBits(entry);
+        count -= stepBits(entry);
         if (entry & KindLiteral) {
             *out++ = static_cast<uint8_t>(entry >> 16);
             continue;
@@ -732,24 +758,19 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
             m_state = BlockBoundary;
             break;
         }
-        uint32_t extra = (entry >> 8) & 15;
-        int length = static_cast<int>((entry >> 16) + lowBits(bits, extra));
-        bits >>= extra;
-        count -= extra;
+        const int length = stepValue(entry, before);
 
         entry = m_distances[bits & distanceMask];
         if (entry & KindSubTable) {
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;
-            entry = m_distances[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = m_distances[(entry >> 16) + lowBits(bits, codeBits(entry))];
         }
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        before = bits;
+        bits >>= stepBits(entry);
+        count -= stepBits(entry);
         if (!(entry & KindLength)) throw DataInflationError();
-        extra = (entry >> 8) & 15;
-        int distance = static_cast<int>((entry >> 16) + lowBits(bits, extra));
-        bits >>= extra;
-        count -= extra;
+        const int distance = stepValue(entry, before);
 
         if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
             throw DataInflationError();
@@ -834,7 +855,7 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
 void DataInflater::takeEndOfBlock() {
     uint32_t entry = m_literals[lowBits(m_bits, LiteralRootBits)];
     if (!(entry & KindEnd)) return;
-    int used = static_cast<int>(entry & 0xFF);
+    int used = static_cast<int>(codeBits(entry));
     if (used > m_bitCount) return;
     m_bits >>= used;
     m_bitCount -= used;
