@@ -40,7 +40,20 @@ constexpr int CopyOvershoot = 24; // bytes past a match that its word copies may
 constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
 constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
 constexpr int HeaderRefill = 64;    // bytes asked of the source for the header after a stored block
-constexpr size_t RingSlack = 24;    // bytes behind the ring that a word copy out of it may read
+constexpr size_t RingSlack = 24;    // bytes behind the history that a word copy out of it may read
+// Reads of up to SmallRead bytes decode into the window behind its history
+// and are copied out: there the fast loop may run to the last few bytes
+// (a match may pass the read's end into the window's spare room), where a
+// read into the caller's buffer must stop FastOutputMargin short of it.
+constexpr int SmallRead = 16384;
+// Room behind a full history for reads through the window; the history is
+// moved to the front when a read would not fit, once per this many bytes.
+constexpr int WindowRoom = 65536;
+static_assert(SmallRead <= WindowRoom, "a small read fits behind a moved history");
+// Literals the fast loop may write in a pass before it looks at the output
+// again: it stops this far from the end of a read through the window, so
+// only the match under way passes it.
+constexpr int LiteralRun = 4;
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -375,9 +388,26 @@ int DataInflater::read() {
 
 int DataInflater::read(void* buffer, int count) {
     if (count <= 0) return count;
-    uint8_t* start = static_cast<uint8_t*>(buffer);
+    uint8_t* const start = static_cast<uint8_t*>(buffer);
     uint8_t* out = start;
-    uint8_t* end = start + count;
+    uint8_t* const end = start + count;
+    while (out < end && m_state < Stopped) {
+        // Stored blocks always go straight to the caller; the window serves
+        // small reads once a first read has shown the stream to need it.
+        if (m_window && m_state != StoredBlock && end - out <= SmallRead)
+            out = readThroughWindow(out, end);
+        else
+            out = readDirect(out, end);
+    }
+    int produced = static_cast<int>(out - start);
+    m_delivered += produced;
+    return produced;
+}
+
+// Decodes into the caller's buffer, then keeps the tail as history.
+uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
+    uint8_t* out = start;
+    const int ring = m_windowFill;
     while (out < end && m_state < Stopped) {
         switch (m_state) {
         case BlockBoundary:
@@ -392,11 +422,11 @@ int DataInflater::read(void* buffer, int count) {
         case HuffmanBlock:
             while (out < end && m_state == HuffmanBlock) {
                 if (m_inputEnd - m_inputPosition < FastInputMargin)
-                    out = decodeSlowPath(out, end, start);
+                    out = decodeSlowPath(out, end, start, ring);
                 else if (end - out >= FastOutputMargin)
-                    out = decodeFast(out, end, start);
+                    out = decodeFast(out, end, start, ring);
                 else
-                    out = decodeCareful(out, end, start);
+                    out = decodeCareful(out, end, start, ring);
             }
             break;
         case BackReference:
@@ -409,8 +439,56 @@ int DataInflater::read(void* buffer, int count) {
     // Once nothing more can come, no later reference can need the history.
     bool over = m_state >= Stopped || (m_state == BlockBoundary && m_final);
     if (!over) keepHistory(start, produced);
-    m_delivered += produced;
-    return produced;
+    return out;
+}
+
+// Decodes behind the history in the window and copies the bytes out. It
+// stops at a stored block, which goes straight to the caller.
+uint8_t* DataInflater::readThroughWindow(uint8_t* const out, uint8_t* const end) {
+    const int want = static_cast<int>(end - out);
+    if (m_windowPosition + want > m_windowSize + WindowRoom) moveHistoryToFront();
+    uint8_t* const start = m_window.get() + m_windowPosition;
+    uint8_t* const base = start - m_windowFill; // history and output in one run
+    uint8_t* at = start;
+    uint8_t* const stop = start + want;
+    while (at < stop && m_state < Stopped && m_state != StoredBlock) {
+        switch (m_state) {
+        case BlockBoundary:
+            if (m_final)
+                m_state = Finished;
+            else
+                readBlockHeader();
+            break;
+        case HuffmanBlock:
+            while (at < stop && m_state == HuffmanBlock) {
+                if (m_inputEnd - m_inputPosition < FastInputMargin) {
+                    at = decodeSlowPath(at, stop, base, 0);
+                } else if (stop - at >= LiteralRun) {
+                    at = decodeFast(at, stop + FastOutputMargin - LiteralRun, base, 0);
+                    if (at > stop) {
+                        // The last match ran past the read: the rest of it
+                        // is copied again, from the history, by the next.
+                        m_remaining = static_cast<int>(at - stop);
+                        m_state = BackReference;
+                        at = stop;
+                    }
+                } else {
+                    at = decodeCareful(at, stop, base, 0);
+                }
+            }
+            break;
+        case BackReference:
+            at = copyMatch(at, stop, base);
+            break;
+        }
+    }
+    if (at == stop && m_state == HuffmanBlock) takeEndOfBlock();
+    const int produced = static_cast<int>(at - start);
+    std::memcpy(out, start, static_cast<size_t>(produced));
+    m_windowPosition += produced;
+    m_windowFill = m_windowFill + produced < m_windowSize ? m_windowFill + produced : m_windowSize;
+    clearSlack();
+    return out + produced;
 }
 
 bool DataInflater::fillInput() {
@@ -568,7 +646,7 @@ uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
     }
 }
 
-uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start) {
+uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
     uint32_t entry = decodeSlow(m_literals, LiteralRootBits);
     if (entry & KindLiteral) {
         *out++ = static_cast<uint8_t>(entry >> 16);
@@ -583,12 +661,11 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
     uint32_t code = decodeSlow(m_distances, DistanceRootBits);
     if (!(code & KindLength)) throw DataInflationError();
     int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int(extraBits(code))));
-    if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
-        throw DataInflationError();
+    if (distance > m_windowSize || distance > static_cast<int>(out - base) + ring) throw DataInflationError();
     m_remaining = length;
     m_distance = distance;
     m_state = BackReference;
-    return copyMatch(out, end, start);
+    return copyMatch(out, end, base);
 }
 
 // The hot loop: runs while the input holds two whole 64-bit loads and the
@@ -602,7 +679,7 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
 // subtracted from it, and only its low 6 bits (at most 63 bits are held, and
 // a step consumes at most 28) mean anything. That spares masking the step's
 // bit count out of every entry.
-uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
+uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
@@ -612,7 +689,6 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     const uint32_t literalMask = (1u << LiteralRootBits) - 1;
     const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
     const int window = m_windowSize;
-    const int history = m_windowFill;
 
     // Tops the buffer up to 56 bits or more, reading at most 7 bytes of input.
     auto refill = [&] {
@@ -624,6 +700,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     static_assert(FastInputMargin >= 8 + 7, "two refills and a load per pass");
 
     if (inEnd - in < FastInputMargin || end - out < FastOutputMargin) return out;
+    int lastDistance = m_distance; // of the last match, which may pass a read through the window
     refill();
     uint32_t entry = literals[bits & literalMask];
     while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
@@ -696,29 +773,30 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         refill();
         entry = literals[bits & literalMask];
 
-        const int produced = static_cast<int>(out - start);
-        if ((distance > window) | (distance > produced + history)) throw DataInflationError();
+        lastDistance = distance;
+        const int produced = static_cast<int>(out - base);
+        if ((distance > window) | (distance > produced + ring)) throw DataInflationError();
         if (distance > produced) {
-            // Reaches back into earlier calls. Wholly inside the ring and not
-            // across its end (the common case for reads of a few KiB), it is
-            // a plain word copy from there; otherwise the general copy.
+            // Reaches back into the history of earlier calls. Wholly inside
+            // it, it is a plain word copy from there; otherwise the general
+            // copy.
             const int back = distance - produced;
-            const int from = (m_windowPosition - back) & (window - 1);
-            if (length <= back && from + length <= window) {
-                copyFromRing(out, m_window.get() + from, length);
+            if (length <= back) {
+                copyFromRing(out, m_window.get() + m_windowPosition - back, length);
                 out += length;
                 continue;
             }
             m_remaining = length;
-            m_distance = distance;
+            m_distance = lastDistance;
             m_state = BackReference;
-            out = copyMatch(out, end, start);
+            out = copyMatch(out, end, base);
             continue;
         }
         copyWithin(out, distance, length);
         out += length;
     }
     count &= StepBitsMask;
+    m_distance = lastDistance;
     m_inputPosition = static_cast<int>(in - m_input);
     m_bits = bits & ((uint64_t(1) << count) - 1);
     m_bitCount = static_cast<int>(count);
@@ -727,7 +805,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
 
 // The tail of a read, or a small read: input is plentiful but the output may
 // end at any symbol, so every literal and reference is checked against it.
-uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start) {
+uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
@@ -772,9 +850,8 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
         if (!(entry & KindLength)) throw DataInflationError();
         const int distance = stepValue(entry, before);
 
-        if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
-            throw DataInflationError();
-        if (distance <= out - start && end - out >= length + CopyOvershoot) {
+        if (distance > m_windowSize || distance > static_cast<int>(out - base) + ring) throw DataInflationError();
+        if (distance <= out - base && end - out >= length + CopyOvershoot) {
             copyWithin(out, distance, length);
             out += length;
             continue;
@@ -782,7 +859,7 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
         m_remaining = length;
         m_distance = distance;
         m_state = BackReference;
-        out = copyMatch(out, end, start); // stops early only when the output is full
+        out = copyMatch(out, end, base); // stops early only when the output is full
     }
     m_inputPosition = static_cast<int>(in - m_input);
     m_bits = bits & ((uint64_t(1) << count) - 1);
@@ -793,18 +870,15 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
 // Copies as much of the back-reference under way as the output takes. The
 // part that lies before this call's output comes from the ring; the rest is
 // copied forward byte by byte, so an overlapping reference repeats.
-uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* start) {
+uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* base) {
     int n = m_remaining < end - out ? m_remaining : static_cast<int>(end - out);
     int distance = m_distance;
-    int inCall = static_cast<int>(out - start);
+    int inCall = static_cast<int>(out - base);
     int done = 0;
     if (distance > inCall) {
         int back = distance - inCall;
-        int from = (m_windowPosition - back) & (m_windowSize - 1);
         done = n < back ? n : back;
-        int first = done < m_windowSize - from ? done : m_windowSize - from;
-        std::memcpy(out, m_window.get() + from, static_cast<size_t>(first));
-        std::memcpy(out + first, m_window.get(), static_cast<size_t>(done - first));
+        std::memcpy(out, m_window.get() + m_windowPosition - back, static_cast<size_t>(done));
     }
     // Forward in steps of at most the distance: each step reads only bytes
     // already written, so an overlapping reference repeats as it should.
@@ -862,28 +936,38 @@ void DataInflater::takeEndOfBlock() {
     m_state = BlockBoundary;
 }
 
+// The history is the run of m_windowFill bytes before m_windowPosition, in
+// one piece, so a reference into it is one copy. A read into the caller's
+// buffer appends its output (or its last window-size bytes) behind it.
 void DataInflater::keepHistory(const uint8_t* start, int produced) {
     if (produced <= 0) return;
     if (!m_window) {
-        // Zero-filled, slack included, so that the word copies out of it
-        // never hand on bytes the stream did not write.
-        const size_t bytes = static_cast<size_t>(m_windowSize) + RingSlack;
+        const size_t bytes = static_cast<size_t>(m_windowSize + WindowRoom + FastOutputMargin) + RingSlack;
         m_window.reset(allocateArray<uint8_t>(bytes));
-        std::memset(m_window.get(), 0, bytes);
     }
-    uint8_t* window = m_window.get();
     const int size = m_windowSize;
     if (produced >= size) {
-        std::memcpy(window, start + produced - size, static_cast<size_t>(size));
-        m_windowPosition = 0;
+        std::memcpy(m_window.get(), start + produced - size, static_cast<size_t>(size));
+        m_windowPosition = size;
         m_windowFill = size;
+        clearSlack();
         return;
     }
-    int first = produced < size - m_windowPosition ? produced : size - m_windowPosition;
-    std::memcpy(window + m_windowPosition, start, static_cast<size_t>(first));
-    std::memcpy(window, start + first, static_cast<size_t>(produced - first));
-    m_windowPosition = (m_windowPosition + produced) & (size - 1);
+    if (m_windowPosition + produced > size + WindowRoom) moveHistoryToFront();
+    std::memcpy(m_window.get() + m_windowPosition, start, static_cast<size_t>(produced));
+    m_windowPosition += produced;
     m_windowFill = m_windowFill + produced < size ? m_windowFill + produced : size;
+    clearSlack();
 }
+
+void DataInflater::moveHistoryToFront() {
+    uint8_t* window = m_window.get();
+    std::memmove(window, window + m_windowPosition - m_windowFill, static_cast<size_t>(m_windowFill));
+    m_windowPosition = m_windowFill;
+}
+
+// Word copies out of the history may read RingSlack bytes past its end; they
+// find zeros there rather than bytes the stream never wrote.
+void DataInflater::clearSlack() { std::memset(m_window.get() + m_windowPosition, 0, RingSlack); }
 
 } // namespace mirel

@@ -92,13 +92,20 @@ private:
     void readDynamicTables();
     void useFixedTables();
     uint32_t decodeSlow(const uint32_t* table, int rootBits);
+    uint8_t* readDirect(uint8_t* start, uint8_t* end);
+    uint8_t* readThroughWindow(uint8_t* out, uint8_t* end);
     uint8_t* copyStored(uint8_t* out, uint8_t* end);
-    uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* start);
-    uint8_t* decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start);
-    uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start);
-    uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* start);
+    // The decoders write [out, end); base is where the output that lies in
+    // one run with out begins (this read's start, or the window's history),
+    // and ring the bytes of history in the window before base can reach.
+    uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int ring);
+    uint8_t* decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int ring);
+    uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int ring);
+    uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* base);
     void takeEndOfBlock();
     void keepHistory(const uint8_t* start, int produced);
+    void moveHistoryToFront();
+    void clearSlack();
 
     CountedRef<DataSource> m_source;
     int64_t m_delivered = 0;
