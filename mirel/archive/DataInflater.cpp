@@ -36,7 +36,7 @@ constexpr int CodeLengthSymbols = 19;
 constexpr int MaxMatchLength = 258;
 // Room the fast loop wants in the output: one whole match plus the overshoot
 // of its word copies.
-constexpr int CopyOvershoot = 24; // bytes past a match that its word copies may write
+constexpr int CopyOvershoot = 32; // bytes past a match that its word copies may write
 constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
 constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
 constexpr int HeaderRefill = 64;    // bytes asked of the source for the header after a stored block
@@ -105,10 +105,18 @@ inline void copyWord(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, &word, 8);
 }
 
-// Copies a match that lies wholly in this call's output, in whole 8-byte
-// words that may run up to 23 bytes past its end (the fast loop keeps that
-// room). Three words go unconditionally, so most matches take no loop
-// branch at all. A word read from less than 8 bytes back holds distance good
+// 16 bytes at once: the widest copy every x86-64 and ARM64 machine has.
+inline void copyPair(uint8_t* to, const uint8_t* from) {
+    uint8_t pair[16];
+    std::memcpy(pair, from, 16);
+    std::memcpy(to, pair, 16);
+}
+
+// Copies a match that lies wholly in this call's output, in whole 8- or
+// 16-byte pieces that may run up to 29 bytes past its end (the fast loop
+// keeps that room). The first 24 or 32 bytes go unconditionally, so most
+// matches take no loop branch at all; long ones (runs in image data) move
+// 16 bytes a step once the distance allows it. A word read from less than 8 bytes back holds distance good
 // bytes and garbage behind them; stepping by the distance overwrites the
 // garbage with the next word, which repeats the pattern as a byte-wise copy
 // would.
@@ -116,6 +124,19 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
     const uint8_t* from = out - distance;
     uint8_t* const stop = out + length;
     uint64_t word;
+    if (distance >= 16) {
+        copyPair(out, from);
+        copyPair(out + 16, from + 16);
+        if (length <= 32) return;
+        out += 32;
+        from += 32;
+        do {
+            copyPair(out, from);
+            out += 16;
+            from += 16;
+        } while (out < stop);
+        return;
+    }
     if (distance >= 8) {
         copyWord(out, from);
         copyWord(out + 8, from + 8);
@@ -148,7 +169,10 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
         std::memcpy(out, &word, 8);
         std::memcpy(out + 8, &word, 8);
         std::memcpy(out + 16, &word, 8);
-        for (out += 24; out < stop; out += 8) std::memcpy(out, &word, 8);
+        for (out += 24; out < stop; out += 16) {
+            std::memcpy(out, &word, 8);
+            std::memcpy(out + 8, &word, 8);
+        }
         return;
     }
     do {
