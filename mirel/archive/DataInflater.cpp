@@ -341,9 +341,11 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     growRoot(rootBits);
 }
 
-// The fixed codes of RFC 1951, built once for the whole process.
+// The fixed codes of RFC 1951, built once for the whole process. The
+// distance table sits where it does in an inflater's own storage, so the
+// fast loop reaches both tables from one pointer.
 struct FixedTables {
-    uint32_t literal[1 << DataInflater::LiteralRootBits];
+    uint32_t literal[DataInflater::DistanceTableOffset];
     uint32_t distance[1 << DataInflater::DistanceRootBits];
 };
 
@@ -637,11 +639,11 @@ void DataInflater::readDynamicTables() {
         std::memset(lengths + at, value, static_cast<size_t>(repeat));
         at += repeat;
     }
-    buildTable(lengths, literals, Symbols.literal, m_literalTable, LiteralRootBits, LiteralTableSize);
-    buildTable(lengths + literals, distances, Symbols.distance, m_distanceTable, DistanceRootBits,
+    buildTable(lengths, literals, Symbols.literal, m_tables, LiteralRootBits, LiteralTableSize);
+    buildTable(lengths + literals, distances, Symbols.distance, m_tables + DistanceTableOffset, DistanceRootBits,
                DistanceTableSize);
-    m_literals = m_literalTable;
-    m_distances = m_distanceTable;
+    m_literals = m_tables;
+    m_distances = m_tables + DistanceTableOffset;
 }
 
 // One symbol, near the end of the input. Bytes are pulled in only while the
@@ -709,7 +711,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
     uint64_t bits = m_bits;
     uint32_t count = static_cast<uint32_t>(m_bitCount);
     const uint32_t* const literals = m_literals;
-    const uint32_t* const distances = m_distances;
+    const uint32_t* const distances = literals + DistanceTableOffset; // m_distances, in both storages
     const uint32_t literalMask = (1u << LiteralRootBits) - 1;
     const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
     const int window = m_windowSize;
@@ -724,7 +726,6 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
     static_assert(FastInputMargin >= 8 + 7, "two refills and a load per pass");
 
     if (inEnd - in < FastInputMargin || end - out < FastOutputMargin) return out;
-    int lastDistance = m_distance; // of the last match, which may pass a read through the window
     refill();
     uint32_t entry = literals[bits & literalMask];
     while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
@@ -797,7 +798,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
         refill();
         entry = literals[bits & literalMask];
 
-        lastDistance = distance;
+        m_distance = distance; // a match that passes a read through the window is finished from it
         const int produced = static_cast<int>(out - base);
         if ((distance > window) | (distance > produced + ring)) throw DataInflationError();
         if (distance > produced) {
@@ -811,7 +812,6 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
                 continue;
             }
             m_remaining = length;
-            m_distance = lastDistance;
             m_state = BackReference;
             out = copyMatch(out, end, base);
             continue;
@@ -820,7 +820,6 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
         out += length;
     }
     count &= StepBitsMask;
-    m_distance = lastDistance;
     m_inputPosition = static_cast<int>(in - m_input);
     m_bits = bits & ((uint64_t(1) << count) - 1);
     m_bitCount = static_cast<int>(count);

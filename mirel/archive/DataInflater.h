@@ -72,6 +72,7 @@ public:
     static constexpr int LiteralTableSize = (1 << LiteralRootBits) + 288 * (1 << (15 - LiteralRootBits));
     static constexpr int DistanceTableSize = (1 << DistanceRootBits) + 32 * (1 << (15 - DistanceRootBits));
     static constexpr int CodeLengthTableSize = 1 << CodeLengthRootBits;
+    static constexpr int DistanceTableOffset = LiteralTableSize; // from the literal/length table
 
 private:
     enum State : int {
@@ -133,9 +134,8 @@ private:
     // The current block's tables: the process-wide fixed ones, or the
     // dynamic ones built into this object.
     const uint32_t* m_literals = nullptr;
-    const uint32_t* m_distances = nullptr;
-    uint32_t m_literalTable[LiteralTableSize];
-    uint32_t m_distanceTable[DistanceTableSize];
+    const uint32_t* m_distances = nullptr; // always m_literals + DistanceTableOffset
+    uint32_t m_tables[LiteralTableSize + DistanceTableSize]; // literal/length, then distance
     uint32_t m_codeLengthTable[CodeLengthTableSize];
     uint8_t m_input[InputBlockSize];
 };
