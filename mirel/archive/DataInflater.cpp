@@ -219,8 +219,12 @@ inline uint32_t codeBits(uint32_t entry) { return (entry >> 8) & 15; }
 inline uint32_t extraBits(uint32_t entry) { return stepBits(entry) - codeBits(entry); }
 // The length or distance of a whole step, from the bit buffer as it was
 // before the step: the base plus the extra bits behind the code.
+// A step takes at most 28 bits, so the low 32 of the buffer hold them all;
+// bit 12 (a sub-table link) is clear in a leaf, so the shift count needs no
+// mask beyond the one 32-bit shifts apply anyway.
 inline int stepValue(uint32_t entry, uint64_t before) {
-    return static_cast<int>((entry >> 16) + (lowBits(before, stepBits(entry)) >> codeBits(entry)));
+    const uint32_t step = lowBits(before, stepBits(entry));
+    return static_cast<int>((entry >> 16) + (step >> ((entry >> 8) & 31)));
 }
 
 struct ByteReversal {
@@ -728,7 +732,9 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
     if (inEnd - in < FastInputMargin || end - out < FastOutputMargin) return out;
     refill();
     uint32_t entry = literals[bits & literalMask];
-    while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
+    const uint8_t* const inLimit = inEnd - FastInputMargin;
+    uint8_t* const outLimit = end - FastOutputMargin;
+    while (in <= inLimit && out <= outLimit) {
         if (entry & KindLiteral) {
             // Runs of literals: a literal code found in the root is at most
             // 11 bits, so four fit in the 56 bits held, and the lookup after
@@ -800,11 +806,11 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
 
         m_distance = distance; // a match that passes a read through the window is finished from it
         const int produced = static_cast<int>(out - base);
-        if ((distance > window) | (distance > produced + ring)) throw DataInflationError();
         if (distance > produced) {
-            // Reaches back into the history of earlier calls. Wholly inside
-            // it, it is a plain word copy from there; otherwise the general
-            // copy.
+            // Reaches back into the history of earlier calls (or too far).
+            // Wholly inside it, it is a plain word copy from there;
+            // otherwise the general copy.
+            if (distance > window || distance > produced + ring) throw DataInflationError();
             const int back = distance - produced;
             if (length <= back) {
                 copyFromRing(out, m_window.get() + m_windowPosition - back, length);
@@ -816,6 +822,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
             out = copyMatch(out, end, base);
             continue;
         }
+        if (distance > window) throw DataInflationError();
         copyWithin(out, distance, length);
         out += length;
     }
