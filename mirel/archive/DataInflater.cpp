@@ -219,11 +219,13 @@ inline uint32_t codeBits(uint32_t entry) { return (entry >> 8) & 15; }
 inline uint32_t extraBits(uint32_t entry) { return stepBits(entry) - codeBits(entry); }
 // The length or distance of a whole step, from the bit buffer as it was
 // before the step: the base plus the extra bits behind the code.
-// A step takes at most 28 bits, so the low 32 of the buffer hold them all;
-// bit 12 (a sub-table link) is clear in a leaf, so the shift count needs no
-// mask beyond the one 32-bit shifts apply anyway.
-inline int stepValue(uint32_t entry, uint64_t before) {
-    const uint32_t step = lowBits(before, stepBits(entry));
+// The step's bits are the buffer before it less the buffer after it moved
+// back up, which reuses the shift count just used and needs no mask. A step
+// takes at most 28 bits, so 32 hold them; bit 12 (a sub-table link) is clear
+// in a leaf, so the code-bits shift needs no mask beyond the one 32-bit
+// shifts apply anyway.
+inline int stepValue(uint32_t entry, uint64_t before, uint64_t after) {
+    const uint32_t step = static_cast<uint32_t>(before - (after << stepBits(entry)));
     return static_cast<int>((entry >> 16) + (step >> ((entry >> 8) & 31)));
 }
 
@@ -714,8 +716,10 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
     uint32_t count = static_cast<uint32_t>(m_bitCount);
-    const uint32_t* const literals = m_literals;
-    const uint32_t* const distances = literals + DistanceTableOffset; // m_distances, in both storages
+    // Both tables from one pointer: m_distances is m_literals +
+    // DistanceTableOffset in both storages.
+    const uint32_t* const tables = m_literals;
+    const uint32_t* const literals = tables;
     const uint32_t literalMask = (1u << LiteralRootBits) - 1;
     const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
     const int window = m_windowSize;
@@ -788,19 +792,19 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
             m_state = BlockBoundary;
             break;
         }
-        const int length = stepValue(entry, before);
+        const int length = stepValue(entry, before, bits);
 
-        entry = distances[bits & distanceMask];
+        entry = tables[DistanceTableOffset + (bits & distanceMask)];
         if (entry & KindSubTable) {
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;
-            entry = distances[(entry >> 16) + lowBits(bits, codeBits(entry))];
+            entry = tables[DistanceTableOffset + (entry >> 16) + lowBits(bits, codeBits(entry))];
         }
         before = bits;
         bits >>= entry & StepBitsMask;
         count -= entry;
         if (!(entry & KindLength)) throw DataInflationError();
-        const int distance = stepValue(entry, before);
+        const int distance = stepValue(entry, before, bits);
         refill();
         entry = literals[bits & literalMask];
 
@@ -866,7 +870,7 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, 
             m_state = BlockBoundary;
             break;
         }
-        const int length = stepValue(entry, before);
+        const int length = stepValue(entry, before, bits);
 
         entry = m_distances[bits & distanceMask];
         if (entry & KindSubTable) {
@@ -878,7 +882,7 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, 
         bits >>= stepBits(entry);
         count -= stepBits(entry);
         if (!(entry & KindLength)) throw DataInflationError();
-        const int distance = stepValue(entry, before);
+        const int distance = stepValue(entry, before, bits);
 
         if (distance > m_windowSize || distance > static_cast<int>(out - base) + ring) throw DataInflationError();
         if (distance <= out - base && end - out >= length + CopyOvershoot) {
