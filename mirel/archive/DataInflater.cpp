@@ -468,9 +468,19 @@ uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
     }
     int produced = static_cast<int>(out - start);
     if (m_state == HuffmanBlock) takeEndOfBlock();
-    // Once nothing more can come, no later reference can need the history.
-    bool over = m_state >= Stopped || (m_state == BlockBoundary && m_final);
-    if (!over) keepHistory(start, produced);
+    // Once nothing more can come, or only the rest of a final stored block,
+    // no later reference can need the history. Nor while a window's worth
+    // or more of a stored block is still to come: that rest replaces the
+    // history whole before a reference can reach back, so it starts anew.
+    const bool over =
+        m_state >= Stopped || (m_final && (m_state == BlockBoundary || m_state == StoredBlock));
+    if (over) return out;
+    if (m_state == StoredBlock && m_remaining >= m_windowSize) {
+        m_windowPosition = 0;
+        m_windowFill = 0;
+        return out;
+    }
+    keepHistory(start, produced);
     return out;
 }
 

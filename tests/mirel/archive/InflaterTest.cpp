@@ -163,6 +163,40 @@ TEST(InflaterRealStreams, MixedBlocksAndReadSizes) {
     EXPECT_EQ(inflater.position(), int(text.size()));
 }
 
+// A stored block longer than the window, then a Huffman block whose
+// references reach up to the window's size back into it: the history the
+// stored block leaves must be its last window-size bytes, whatever the
+// read size.
+TEST(InflaterRealStreams, ReferencesIntoALongStoredBlock) {
+    const std::vector<uint8_t>& text = corpus();
+    const size_t storedBytes = 50000;
+    std::vector<uint8_t> original(text.begin(), text.begin() + 4000);
+    original.insert(original.end(), text.begin() + 4000, text.begin() + 4000 + storedBytes);
+    // Repeats what lies 32000 back, from inside the stored block.
+    const size_t repeatFrom = original.size() - 32000;
+    for (size_t i = 0; i < 20000; i++) original.push_back(original[repeatFrom + i]);
+
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> stream(deflateBound(&z, uLong(original.size())) + 4096);
+    z.next_out = stream.data();
+    z.avail_out = uInt(stream.size());
+    const size_t pieces[][2] = {{0, 4000}, {4000, storedBytes}, {4000 + storedBytes, 20000}};
+    for (int n = 0; n < 3; n++) {
+        ASSERT_EQ(deflateParams(&z, n == 1 ? 0 : 9, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = original.data() + pieces[n][0];
+        z.avail_in = uInt(pieces[n][1]);
+        ASSERT_EQ(deflate(&z, n == 2 ? Z_FINISH : Z_NO_FLUSH), n == 2 ? Z_STREAM_END : Z_OK);
+    }
+    stream.resize(z.total_out);
+    deflateEnd(&z);
+
+    for (int chunk : {7, 1000, 4096, 40000}) {
+        SCOPED_TRACE("reads of " + std::to_string(chunk));
+        EXPECT_EQ(inflateAll(stream, false, chunk), original);
+    }
+}
+
 TEST(InflaterRealStreams, ShortPeriodsRepeat) {
     for (int period = 1; period <= 9; period++) {
         for (size_t run : {size_t(5), size_t(30), size_t(700)}) {
