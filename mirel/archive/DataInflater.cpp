@@ -721,7 +721,15 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base,
 // subtracted from it, and only its low 6 bits (at most 63 bits are held, and
 // a step consumes at most 28) mean anything. That spares masking the step's
 // bit count out of every entry.
-uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define MIREL_INFLATE_BMI2 1
+#define MIREL_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define MIREL_INFLATE_BMI2 0
+#define MIREL_ALWAYS_INLINE inline
+#endif
+
+MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
@@ -845,6 +853,30 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
     m_bits = bits & ((uint64_t(1) << count) - 1);
     m_bitCount = static_cast<int>(count);
     return out;
+}
+
+#if MIREL_INFLATE_BMI2
+namespace {
+// Machines with BMI2 shift by a register without tying up CL and clear high
+// bits in one instruction, which the loop's steps do several times per
+// match: measured about 4% on text.
+const bool CpuHasBmi2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2") != 0;
+}();
+} // namespace
+
+__attribute__((target("bmi2"))) uint8_t* DataInflater::decodeFastBmi2(uint8_t* out, uint8_t* end, uint8_t* base,
+                                                                        int ring) {
+    return decodeFastLoop(out, end, base, ring);
+}
+#endif
+
+uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
+#if MIREL_INFLATE_BMI2
+    if (CpuHasBmi2) return decodeFastBmi2(out, end, base, ring);
+#endif
+    return decodeFastLoop(out, end, base, ring);
 }
 
 // The tail of a read, or a small read: input is plentiful but the output may

@@ -100,6 +100,8 @@ private:
     // one run with out begins (this read's start, or the window's history),
     // and ring the bytes of history in the window before base can reach.
     uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int ring);
+    uint8_t* decodeFastBmi2(uint8_t* out, uint8_t* end, uint8_t* base, int ring); // x86 only
+    uint8_t* decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int ring);
     uint8_t* decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int ring);
     uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int ring);
     uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* base);
