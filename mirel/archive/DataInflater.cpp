@@ -895,6 +895,19 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, 
         count |= 56;
 
         uint32_t entry = m_literals[bits & literalMask];
+        if (entry & KindLiteral) {
+            // Up to four literals from the root per refill (11 bits each at
+            // most), each against the end of the output. Whatever follows
+            // them is decoded after the next refill.
+            int run = 0;
+            do {
+                bits >>= stepBits(entry);
+                count -= stepBits(entry);
+                *out++ = static_cast<uint8_t>(entry >> 16);
+                entry = m_literals[bits & literalMask];
+            } while (++run < 4 && out < end && (entry & KindLiteral));
+            continue;
+        }
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
             count -= LiteralRootBits;
