@@ -40,7 +40,7 @@ constexpr int CopyOvershoot = 32; // bytes past a match that its word copies may
 constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
 constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
 constexpr int HeaderRefill = 64;    // bytes asked of the source for the header after a stored block
-constexpr size_t RingSlack = 24;    // bytes behind the history that a word copy out of it may read
+constexpr size_t HistorySlack = 24; // bytes behind the history that a word copy out of it may read
 // Reads of up to SmallRead bytes decode into the window behind its history
 // and are copied out: there the fast loop may run to the last few bytes
 // (a match may pass the read's end into the window's spare room), where a
@@ -183,10 +183,10 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
     } while (out < stop);
 }
 
-// Copies a match from the ring (another buffer) in 8-byte words; reads and
-// writes may run up to 23 bytes past its end, which the ring's slack and the
+// Copies a match from the history (another buffer) in 8-byte words; reads and
+// writes may run up to 23 bytes past its end, which its slack and the
 // fast loop's output room allow.
-inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
+inline void copyFromHistory(uint8_t* out, const uint8_t* from, int length) {
     uint8_t* const stop = out + length;
     copyWord(out, from);
     copyWord(out + 8, from + 8);
@@ -439,7 +439,7 @@ int DataInflater::read(void* buffer, int count) {
 // Decodes into the caller's buffer, then keeps the tail as history.
 uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
     uint8_t* out = start;
-    const int ring = m_windowFill;
+    const int history = m_windowFill;
     while (out < end && m_state < Stopped) {
         switch (m_state) {
         case BlockBoundary:
@@ -454,11 +454,11 @@ uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
         case HuffmanBlock:
             while (out < end && m_state == HuffmanBlock) {
                 if (m_inputEnd - m_inputPosition < FastInputMargin)
-                    out = decodeSlowPath(out, end, start, ring);
+                    out = decodeSlowPath(out, end, start, history);
                 else if (end - out >= FastOutputMargin)
-                    out = decodeFast(out, end, start, ring);
+                    out = decodeFast(out, end, start, history);
                 else
-                    out = decodeCareful(out, end, start, ring);
+                    out = decodeCareful(out, end, start, history);
             }
             break;
         case BackReference:
@@ -688,7 +688,7 @@ uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
     }
 }
 
-uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
+uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
     uint32_t entry = decodeSlow(m_literals, LiteralRootBits);
     if (entry & KindLiteral) {
         *out++ = static_cast<uint8_t>(entry >> 16);
@@ -703,7 +703,7 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base,
     uint32_t code = decodeSlow(m_distances, DistanceRootBits);
     if (!(code & KindLength)) throw DataInflationError();
     int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int(extraBits(code))));
-    if (distance > m_windowSize || distance > static_cast<int>(out - base) + ring) throw DataInflationError();
+    if (distance > m_windowSize || distance > static_cast<int>(out - base) + history) throw DataInflationError();
     m_remaining = length;
     m_distance = distance;
     m_state = BackReference;
@@ -729,7 +729,7 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base,
 #define MIREL_ALWAYS_INLINE inline
 #endif
 
-MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
+MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
@@ -832,10 +832,10 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
             // Reaches back into the history of earlier calls (or too far).
             // Wholly inside it, it is a plain word copy from there;
             // otherwise the general copy.
-            if (distance > window || distance > produced + ring) throw DataInflationError();
+            if (distance > window || distance > produced + history) throw DataInflationError();
             const int back = distance - produced;
             if (length <= back) {
-                copyFromRing(out, m_window.get() + m_windowPosition - back, length);
+                copyFromHistory(out, m_window.get() + m_windowPosition - back, length);
                 out += length;
                 continue;
             }
@@ -867,21 +867,21 @@ const bool CpuHasBmi2 = [] {
 } // namespace
 
 __attribute__((target("bmi2"))) uint8_t* DataInflater::decodeFastBmi2(uint8_t* out, uint8_t* end, uint8_t* base,
-                                                                        int ring) {
-    return decodeFastLoop(out, end, base, ring);
+                                                                        int history) {
+    return decodeFastLoop(out, end, base, history);
 }
 #endif
 
-uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
+uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
 #if MIREL_INFLATE_BMI2
-    if (CpuHasBmi2) return decodeFastBmi2(out, end, base, ring);
+    if (CpuHasBmi2) return decodeFastBmi2(out, end, base, history);
 #endif
-    return decodeFastLoop(out, end, base, ring);
+    return decodeFastLoop(out, end, base, history);
 }
 
 // The tail of a read, or a small read: input is plentiful but the output may
 // end at any symbol, so every literal and reference is checked against it.
-uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int ring) {
+uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
@@ -939,7 +939,7 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, 
         if (!(entry & KindLength)) throw DataInflationError();
         const int distance = stepValue(entry, before, bits);
 
-        if (distance > m_windowSize || distance > static_cast<int>(out - base) + ring) throw DataInflationError();
+        if (distance > m_windowSize || distance > static_cast<int>(out - base) + history) throw DataInflationError();
         if (distance <= out - base && end - out >= length + CopyOvershoot) {
             copyWithin(out, distance, length);
             out += length;
@@ -957,7 +957,7 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, 
 }
 
 // Copies as much of the back-reference under way as the output takes. The
-// part that lies before this call's output comes from the ring; the rest is
+// part that lies before this call's output comes from the history; the rest is
 // copied forward byte by byte, so an overlapping reference repeats.
 uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* base) {
     int n = m_remaining < end - out ? m_remaining : static_cast<int>(end - out);
@@ -1031,7 +1031,7 @@ void DataInflater::takeEndOfBlock() {
 void DataInflater::keepHistory(const uint8_t* start, int produced) {
     if (produced <= 0) return;
     if (!m_window) {
-        const size_t bytes = static_cast<size_t>(m_windowSize + WindowRoom + FastOutputMargin) + RingSlack;
+        const size_t bytes = static_cast<size_t>(m_windowSize + WindowRoom + FastOutputMargin) + HistorySlack;
         m_window.reset(allocateArray<uint8_t>(bytes));
     }
     const int size = m_windowSize;
@@ -1055,8 +1055,8 @@ void DataInflater::moveHistoryToFront() {
     m_windowPosition = m_windowFill;
 }
 
-// Word copies out of the history may read RingSlack bytes past its end; they
+// Word copies out of the history may read HistorySlack bytes past its end; they
 // find zeros there rather than bytes the stream never wrote.
-void DataInflater::clearSlack() { std::memset(m_window.get() + m_windowPosition, 0, RingSlack); }
+void DataInflater::clearSlack() { std::memset(m_window.get() + m_windowPosition, 0, HistorySlack); }
 
 } // namespace mirel
