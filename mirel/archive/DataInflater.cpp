@@ -38,7 +38,8 @@ constexpr int MaxMatchLength = 258;
 // of its word copies.
 constexpr int CopyOvershoot = 32; // bytes past a match that its word copies may write
 constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
-constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
+constexpr int FastInputMargin = 16;   // bytes two unaligned 64-bit loads may read
+constexpr int CarefulInputMargin = 8; // bytes the careful loop's one load per symbol reads
 constexpr int HeaderRefill = 64;    // bytes asked of the source for the header after a stored block
 constexpr size_t HistorySlack = 24; // bytes behind the history that a word copy out of it may read
 // Reads of up to SmallRead bytes decode into the window behind its history
@@ -453,9 +454,10 @@ uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
             break;
         case HuffmanBlock:
             while (out < end && m_state == HuffmanBlock) {
-                if (m_inputEnd - m_inputPosition < FastInputMargin)
+                const int input = m_inputEnd - m_inputPosition;
+                if (input < CarefulInputMargin)
                     out = decodeSlowPath(out, end, start, history);
-                else if (end - out >= FastOutputMargin)
+                else if (input >= FastInputMargin && end - out >= FastOutputMargin)
                     out = decodeFast(out, end, start, history);
                 else
                     out = decodeCareful(out, end, start, history);
@@ -503,9 +505,10 @@ uint8_t* DataInflater::readThroughWindow(uint8_t* const out, uint8_t* const end)
             break;
         case HuffmanBlock:
             while (at < stop && m_state == HuffmanBlock) {
-                if (m_inputEnd - m_inputPosition < FastInputMargin) {
+                const int input = m_inputEnd - m_inputPosition;
+                if (input < CarefulInputMargin) {
                     at = decodeSlowPath(at, stop, base, 0);
-                } else if (stop - at >= LiteralRun) {
+                } else if (input >= FastInputMargin && stop - at >= LiteralRun) {
                     at = decodeFast(at, stop + FastOutputMargin - LiteralRun, base, 0);
                     if (at > stop) {
                         // The last match ran past the read: the rest of it
@@ -879,8 +882,9 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
     return decodeFastLoop(out, end, base, history);
 }
 
-// The tail of a read, or a small read: input is plentiful but the output may
-// end at any symbol, so every literal and reference is checked against it.
+// The tail of a read, or of the input block: the output may end at any
+// symbol, so every literal and reference is checked against it, and the
+// input need only hold the one 64-bit load each symbol starts with.
 uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
@@ -889,7 +893,7 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, 
     const uint32_t literalMask = (1u << LiteralRootBits) - 1;
     const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
 
-    while (out < end && inEnd - in >= FastInputMargin) {
+    while (out < end && inEnd - in >= CarefulInputMargin) {
         bits |= load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
