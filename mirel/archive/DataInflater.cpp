@@ -692,6 +692,12 @@ uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
 }
 
 uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
+    // The few bytes left in the input block go into the bit buffer at once;
+    // only the source is asked lazily.
+    while (m_bitCount <= 55 && m_inputPosition < m_inputEnd) {
+        m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
+        m_bitCount += 8;
+    }
     uint32_t entry = decodeSlow(m_literals, LiteralRootBits);
     if (entry & KindLiteral) {
         *out++ = static_cast<uint8_t>(entry >> 16);
