@@ -265,8 +265,20 @@ inline uint32_t reverseBits(uint32_t code, int length) {
 // are many and short, pay a few block copies instead of a store per slot.
 void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries, uint32_t* table,
                 int rootBits, int capacity) {
-    int count[MaxCodeLength + 1] = {};
-    for (int s = 0; s < symbolCount; s++) count[lengths[s]]++;
+    // Four counters per length: runs of one length (zeros, mostly) would
+    // otherwise make every increment wait for the one before.
+    int lanes[4][MaxCodeLength + 1] = {};
+    int s = 0;
+    for (; s + 4 <= symbolCount; s += 4) {
+        lanes[0][lengths[s]]++;
+        lanes[1][lengths[s + 1]]++;
+        lanes[2][lengths[s + 2]]++;
+        lanes[3][lengths[s + 3]]++;
+    }
+    for (; s < symbolCount; s++) lanes[0][lengths[s]]++;
+    int count[MaxCodeLength + 1];
+    for (int len = 0; len <= MaxCodeLength; len++)
+        count[len] = lanes[0][len] + lanes[1][len] + lanes[2][len] + lanes[3][len];
 
     int left = 1;
     for (int len = 1; len <= MaxCodeLength; len++) {
