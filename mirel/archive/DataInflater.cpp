@@ -117,10 +117,10 @@ inline void copyPair(uint8_t* to, const uint8_t* from) {
 // 16-byte pieces that may run up to 29 bytes past its end (the fast loop
 // keeps that room). The first 24 or 32 bytes go unconditionally, so most
 // matches take no loop branch at all; long ones (runs in image data) move
-// 16 bytes a step once the distance allows it. A word read from less than 8 bytes back holds distance good
-// bytes and garbage behind them; stepping by the distance overwrites the
-// garbage with the next word, which repeats the pattern as a byte-wise copy
-// would.
+// 16 bytes a step once the distance allows it. A word read from less than
+// 8 bytes back holds distance good bytes and garbage behind them; stepping
+// by the distance overwrites the garbage with the next word, which repeats
+// the pattern as a byte-wise copy would.
 inline void copyWithin(uint8_t* out, int distance, int length) {
     const uint8_t* from = out - distance;
     uint8_t* const stop = out + length;
