@@ -8,10 +8,12 @@
 #include "mirel/core/Error.h"
 #include "mirel/core/ReadBytes.h"
 
-// Table entries are 32-bit words:
-//   bits 0-7    input bits this entry consumes (in its own table level)
-//   bits 8-11   extra bits that follow the code (lengths, distances), or the
-//               index width of the sub-table a link points to
+// Table entries are 32-bit words that carry a whole decoding step:
+//   bits 0-5    input bits the step consumes in its own table level: the
+//               code and, for a length or a distance, its extra bits, so one
+//               shift takes both (a sub-table link: the root's width)
+//   bits 8-11   of those, the code's own bits: the extra bits start there
+//               (a sub-table link: the sub-table's index width)
 //   bits 12-15  kind (none set: no symbol, the data is corrupt)
 //   bits 16-31  literal byte, length or distance base, code-length symbol,
 //               or the sub-table's offset in the same storage
@@ -34,11 +36,25 @@ constexpr int CodeLengthSymbols = 19;
 constexpr int MaxMatchLength = 258;
 // Room the fast loop wants in the output: one whole match plus the overshoot
 // of its word copies.
-constexpr int CopyOvershoot = 24; // bytes past a match that its word copies may write
+constexpr int CopyOvershoot = 32; // bytes past a match that its word copies may write
 constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
-constexpr int FastInputMargin = 16; // bytes two unaligned 64-bit loads may read
+constexpr int FastInputMargin = 16;   // bytes two unaligned 64-bit loads may read
+constexpr int CarefulInputMargin = 8; // bytes the careful loop's one load per symbol reads
 constexpr int HeaderRefill = 64;    // bytes asked of the source for the header after a stored block
-constexpr size_t RingSlack = 24;    // bytes behind the ring that a word copy out of it may read
+constexpr size_t HistorySlack = 24; // bytes behind the history that a word copy out of it may read
+// Reads of up to SmallRead bytes decode into the window behind its history
+// and are copied out: there the fast loop may run to the last few bytes
+// (a match may pass the read's end into the window's spare room), where a
+// read into the caller's buffer must stop FastOutputMargin short of it.
+constexpr int SmallRead = 16384;
+// Room behind a full history for reads through the window; the history is
+// moved to the front when a read would not fit, once per this many bytes.
+constexpr int WindowRoom = 65536;
+static_assert(SmallRead <= WindowRoom, "a small read fits behind a moved history");
+// Literals the fast loop may write in a pass before it looks at the output
+// again: it stops this far from the end of a read through the window, so
+// only the match under way passes it.
+constexpr int LiteralRun = 4;
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -52,8 +68,9 @@ constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  
 constexpr uint8_t CodeLengthOrder[CodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
                                                         11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-// What each symbol decodes to, without the bit count. Length symbols 286 and
-// 287 and distance symbols 30 and 31 may have codes but mean nothing.
+// What each symbol decodes to, with its extra bits but not its code length.
+// Length symbols 286 and 287 and distance symbols 30 and 31 may have codes
+// but mean nothing.
 struct SymbolEntries {
     uint32_t literal[LiteralSymbols];
     uint32_t distance[DistanceSymbols];
@@ -65,9 +82,9 @@ SymbolEntries makeSymbolEntries() {
     for (uint32_t i = 0; i < 256; i++) s.literal[i] = KindLiteral | i << 16;
     s.literal[256] = KindEnd;
     for (int i = 0; i < 29; i++)
-        s.literal[257 + i] = KindLength | uint32_t(LengthExtra[i]) << 8 | uint32_t(LengthBase[i]) << 16;
+        s.literal[257 + i] = KindLength | uint32_t(LengthExtra[i]) | uint32_t(LengthBase[i]) << 16;
     for (int i = 0; i < 30; i++)
-        s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) << 8 | uint32_t(DistanceBase[i]) << 16;
+        s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) | uint32_t(DistanceBase[i]) << 16;
     for (uint32_t i = 0; i < CodeLengthSymbols; i++) s.codeLength[i] = KindLiteral | i << 16;
     return s;
 }
@@ -89,17 +106,38 @@ inline void copyWord(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, &word, 8);
 }
 
-// Copies a match that lies wholly in this call's output, in whole 8-byte
-// words that may run up to 23 bytes past its end (the fast loop keeps that
-// room). Three words go unconditionally, so most matches take no loop
-// branch at all. A word read from less than 8 bytes back holds distance good
-// bytes and garbage behind them; stepping by the distance overwrites the
-// garbage with the next word, which repeats the pattern as a byte-wise copy
-// would.
+// 16 bytes at once: the widest copy every x86-64 and ARM64 machine has.
+inline void copyPair(uint8_t* to, const uint8_t* from) {
+    uint8_t pair[16];
+    std::memcpy(pair, from, 16);
+    std::memcpy(to, pair, 16);
+}
+
+// Copies a match that lies wholly in this call's output, in whole 8- or
+// 16-byte pieces that may run up to 29 bytes past its end (the fast loop
+// keeps that room). The first 24 or 32 bytes go unconditionally, so most
+// matches take no loop branch at all; long ones (runs in image data) move
+// 16 bytes a step once the distance allows it. A word read from less than
+// 8 bytes back holds distance good bytes and garbage behind them; stepping
+// by the distance overwrites the garbage with the next word, which repeats
+// the pattern as a byte-wise copy would.
 inline void copyWithin(uint8_t* out, int distance, int length) {
     const uint8_t* from = out - distance;
     uint8_t* const stop = out + length;
     uint64_t word;
+    if (distance >= 16) {
+        copyPair(out, from);
+        copyPair(out + 16, from + 16);
+        if (length <= 32) return;
+        out += 32;
+        from += 32;
+        do {
+            copyPair(out, from);
+            out += 16;
+            from += 16;
+        } while (out < stop);
+        return;
+    }
     if (distance >= 8) {
         copyWord(out, from);
         copyWord(out + 8, from + 8);
@@ -132,7 +170,10 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
         std::memcpy(out, &word, 8);
         std::memcpy(out + 8, &word, 8);
         std::memcpy(out + 16, &word, 8);
-        for (out += 24; out < stop; out += 8) std::memcpy(out, &word, 8);
+        for (out += 24; out < stop; out += 16) {
+            std::memcpy(out, &word, 8);
+            std::memcpy(out + 8, &word, 8);
+        }
         return;
     }
     do {
@@ -143,10 +184,10 @@ inline void copyWithin(uint8_t* out, int distance, int length) {
     } while (out < stop);
 }
 
-// Copies a match from the ring (another buffer) in 8-byte words; reads and
-// writes may run up to 23 bytes past its end, which the ring's slack and the
+// Copies a match from the history (another buffer) in 8-byte words; reads and
+// writes may run up to 23 bytes past its end, which its slack and the
 // fast loop's output room allow.
-inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
+inline void copyFromHistory(uint8_t* out, const uint8_t* from, int length) {
     uint8_t* const stop = out + length;
     copyWord(out, from);
     copyWord(out + 8, from + 8);
@@ -164,6 +205,30 @@ inline void copyFromRing(uint8_t* out, const uint8_t* from, int length) {
 }
 
 inline uint32_t lowBits(uint64_t bits, uint32_t n) { return static_cast<uint32_t>(bits & ((uint64_t(1) << n) - 1)); }
+
+constexpr uint32_t StepBitsMask = 63;
+
+// The entry of a code of codeLength bits (at its table level) for what, one
+// of SymbolEntries, whose low bits hold the extra bits that follow the code.
+inline uint32_t codeEntry(uint32_t what, int codeLength) {
+    return what + uint32_t(codeLength) + (uint32_t(codeLength) << 8);
+}
+// A slot no code reaches, in a level of width index bits.
+inline uint32_t emptyEntry(int width) { return uint32_t(width) | uint32_t(width) << 8; }
+inline uint32_t stepBits(uint32_t entry) { return entry & StepBitsMask; }
+inline uint32_t codeBits(uint32_t entry) { return (entry >> 8) & 15; }
+inline uint32_t extraBits(uint32_t entry) { return stepBits(entry) - codeBits(entry); }
+// The length or distance of a whole step, from the bit buffer as it was
+// before the step: the base plus the extra bits behind the code.
+// The step's bits are the buffer before it less the buffer after it moved
+// back up, which reuses the shift count just used and needs no mask. A step
+// takes at most 28 bits, so 32 hold them; bit 12 (a sub-table link) is clear
+// in a leaf, so the code-bits shift needs no mask beyond the one 32-bit
+// shifts apply anyway.
+inline int stepValue(uint32_t entry, uint64_t before, uint64_t after) {
+    const uint32_t step = static_cast<uint32_t>(before - (after << stepBits(entry)));
+    return static_cast<int>((entry >> 16) + (step >> ((entry >> 8) & 31)));
+}
 
 struct ByteReversal {
     uint8_t of[256];
@@ -200,8 +265,20 @@ inline uint32_t reverseBits(uint32_t code, int length) {
 // are many and short, pay a few block copies instead of a store per slot.
 void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries, uint32_t* table,
                 int rootBits, int capacity) {
-    int count[MaxCodeLength + 1] = {};
-    for (int s = 0; s < symbolCount; s++) count[lengths[s]]++;
+    // Four counters per length: runs of one length (zeros, mostly) would
+    // otherwise make every increment wait for the one before.
+    int lanes[4][MaxCodeLength + 1] = {};
+    int s = 0;
+    for (; s + 4 <= symbolCount; s += 4) {
+        lanes[0][lengths[s]]++;
+        lanes[1][lengths[s + 1]]++;
+        lanes[2][lengths[s + 2]]++;
+        lanes[3][lengths[s + 3]]++;
+    }
+    for (; s < symbolCount; s++) lanes[0][lengths[s]]++;
+    int count[MaxCodeLength + 1];
+    for (int len = 0; len <= MaxCodeLength; len++)
+        count[len] = lanes[0][len] + lanes[1][len] + lanes[2][len] + lanes[3][len];
 
     int left = 1;
     for (int len = 1; len <= MaxCodeLength; len++) {
@@ -214,7 +291,7 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     for (int len = 1; len <= MaxCodeLength; len++) offset[len + 1] = offset[len] + count[len];
     int used = offset[MaxCodeLength + 1];
     if (used == 0) {
-        for (uint32_t i = 0; i < rootSize; i++) table[i] = uint32_t(rootBits); // every lookup finds an empty slot
+        for (uint32_t i = 0; i < rootSize; i++) table[i] = emptyEntry(rootBits); // every lookup finds an empty slot
         return;
     }
     uint16_t sorted[LiteralSymbols];
@@ -229,7 +306,7 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     // The root filled so far: its first 2^filled entries are final for every
     // code up to that length.
     int filled = codeLength < rootBits ? codeLength : rootBits;
-    for (uint32_t i = 0; i < (1u << filled); i++) table[i] = uint32_t(rootBits);
+    for (uint32_t i = 0; i < (1u << filled); i++) table[i] = emptyEntry(rootBits);
     auto growRoot = [&](int bits) {
         for (; filled < bits; filled++)
             std::memcpy(table + (1u << filled), table, sizeof(uint32_t) << filled);
@@ -249,7 +326,7 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
 
         if (len <= rootBits) {
             growRoot(len);
-            table[reversed] = entries[s] | uint32_t(len);
+            table[reversed] = codeEntry(entries[s], len);
             count[len]--;
             continue;
         }
@@ -269,23 +346,25 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
             }
             subSize = 1u << width;
             if (next + subSize > uint32_t(capacity)) throw DataInflationError();
-            for (uint32_t at = 0; at < subSize; at++) table[next + at] = uint32_t(width);
+            for (uint32_t at = 0; at < subSize; at++) table[next + at] = emptyEntry(width);
             table[root] = KindSubTable | uint32_t(width) << 8 | uint32_t(rootBits) | next << 16;
             prefix = root;
             subStart = next;
             next += subSize;
         }
         int rest = len - rootBits;
-        uint32_t entry = entries[s] | uint32_t(rest);
+        uint32_t entry = codeEntry(entries[s], rest);
         for (uint32_t at = reversed >> rootBits; at < subSize; at += 1u << rest) table[subStart + at] = entry;
         count[len]--;
     }
     growRoot(rootBits);
 }
 
-// The fixed codes of RFC 1951, built once for the whole process.
+// The fixed codes of RFC 1951, built once for the whole process. The
+// distance table sits where it does in an inflater's own storage, so the
+// fast loop reaches both tables from one pointer.
 struct FixedTables {
-    uint32_t literal[1 << DataInflater::LiteralRootBits];
+    uint32_t literal[DataInflater::DistanceTableOffset];
     uint32_t distance[1 << DataInflater::DistanceRootBits];
 };
 
@@ -354,9 +433,26 @@ int DataInflater::read() {
 
 int DataInflater::read(void* buffer, int count) {
     if (count <= 0) return count;
-    uint8_t* start = static_cast<uint8_t*>(buffer);
+    uint8_t* const start = static_cast<uint8_t*>(buffer);
     uint8_t* out = start;
-    uint8_t* end = start + count;
+    uint8_t* const end = start + count;
+    while (out < end && m_state < Stopped) {
+        // Stored blocks always go straight to the caller; the window serves
+        // small reads once a first read has shown the stream to need it.
+        if (m_window && m_state != StoredBlock && end - out <= SmallRead)
+            out = readThroughWindow(out, end);
+        else
+            out = readDirect(out, end);
+    }
+    int produced = static_cast<int>(out - start);
+    m_delivered += produced;
+    return produced;
+}
+
+// Decodes into the caller's buffer, then keeps the tail as history.
+uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
+    uint8_t* out = start;
+    const int history = m_windowFill;
     while (out < end && m_state < Stopped) {
         switch (m_state) {
         case BlockBoundary:
@@ -370,12 +466,13 @@ int DataInflater::read(void* buffer, int count) {
             break;
         case HuffmanBlock:
             while (out < end && m_state == HuffmanBlock) {
-                if (m_inputEnd - m_inputPosition < FastInputMargin)
-                    out = decodeSlowPath(out, end, start);
-                else if (end - out >= FastOutputMargin)
-                    out = decodeFast(out, end, start);
+                const int input = m_inputEnd - m_inputPosition;
+                if (input < CarefulInputMargin)
+                    out = decodeSlowPath(out, end, start, history);
+                else if (input >= FastInputMargin && end - out >= FastOutputMargin)
+                    out = decodeFast(out, end, start, history);
                 else
-                    out = decodeCareful(out, end, start);
+                    out = decodeCareful(out, end, start, history);
             }
             break;
         case BackReference:
@@ -385,11 +482,70 @@ int DataInflater::read(void* buffer, int count) {
     }
     int produced = static_cast<int>(out - start);
     if (m_state == HuffmanBlock) takeEndOfBlock();
-    // Once nothing more can come, no later reference can need the history.
-    bool over = m_state >= Stopped || (m_state == BlockBoundary && m_final);
-    if (!over) keepHistory(start, produced);
-    m_delivered += produced;
-    return produced;
+    // Once nothing more can come, or only the rest of a final stored block,
+    // no later reference can need the history. Nor while a window's worth
+    // or more of a stored block is still to come: that rest replaces the
+    // history whole before a reference can reach back, so it starts anew.
+    const bool over =
+        m_state >= Stopped || (m_final && (m_state == BlockBoundary || m_state == StoredBlock));
+    if (over) return out;
+    if (m_state == StoredBlock && m_remaining >= m_windowSize) {
+        m_windowPosition = 0;
+        m_windowFill = 0;
+        return out;
+    }
+    keepHistory(start, produced);
+    return out;
+}
+
+// Decodes behind the history in the window and copies the bytes out. It
+// stops at a stored block, which goes straight to the caller.
+uint8_t* DataInflater::readThroughWindow(uint8_t* const out, uint8_t* const end) {
+    const int want = static_cast<int>(end - out);
+    if (m_windowPosition + want > m_windowSize + WindowRoom) moveHistoryToFront();
+    uint8_t* const start = m_window.get() + m_windowPosition;
+    uint8_t* const base = start - m_windowFill; // history and output in one run
+    uint8_t* at = start;
+    uint8_t* const stop = start + want;
+    while (at < stop && m_state < Stopped && m_state != StoredBlock) {
+        switch (m_state) {
+        case BlockBoundary:
+            if (m_final)
+                m_state = Finished;
+            else
+                readBlockHeader();
+            break;
+        case HuffmanBlock:
+            while (at < stop && m_state == HuffmanBlock) {
+                const int input = m_inputEnd - m_inputPosition;
+                if (input < CarefulInputMargin) {
+                    at = decodeSlowPath(at, stop, base, 0);
+                } else if (input >= FastInputMargin && stop - at >= LiteralRun) {
+                    at = decodeFast(at, stop + FastOutputMargin - LiteralRun, base, 0);
+                    if (at > stop) {
+                        // The last match ran past the read: the rest of it
+                        // is copied again, from the history, by the next.
+                        m_remaining = static_cast<int>(at - stop);
+                        m_state = BackReference;
+                        at = stop;
+                    }
+                } else {
+                    at = decodeCareful(at, stop, base, 0);
+                }
+            }
+            break;
+        case BackReference:
+            at = copyMatch(at, stop, base);
+            break;
+        }
+    }
+    if (at == stop && m_state == HuffmanBlock) takeEndOfBlock();
+    const int produced = static_cast<int>(at - start);
+    std::memcpy(out, start, static_cast<size_t>(produced));
+    m_windowPosition += produced;
+    m_windowFill = m_windowFill + produced < m_windowSize ? m_windowFill + produced : m_windowSize;
+    clearSlack();
+    return out + produced;
 }
 
 bool DataInflater::fillInput() {
@@ -514,11 +670,11 @@ void DataInflater::readDynamicTables() {
         std::memset(lengths + at, value, static_cast<size_t>(repeat));
         at += repeat;
     }
-    buildTable(lengths, literals, Symbols.literal, m_literalTable, LiteralRootBits, LiteralTableSize);
-    buildTable(lengths + literals, distances, Symbols.distance, m_distanceTable, DistanceRootBits,
+    buildTable(lengths, literals, Symbols.literal, m_tables, LiteralRootBits, LiteralTableSize);
+    buildTable(lengths + literals, distances, Symbols.distance, m_tables + DistanceTableOffset, DistanceRootBits,
                DistanceTableSize);
-    m_literals = m_literalTable;
-    m_distances = m_distanceTable;
+    m_literals = m_tables;
+    m_distances = m_tables + DistanceTableOffset;
 }
 
 // One symbol, near the end of the input. Bytes are pulled in only while the
@@ -527,13 +683,13 @@ void DataInflater::readDynamicTables() {
 uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
     for (;;) {
         uint32_t entry = table[lowBits(m_bits, uint32_t(rootBits))];
-        int used = static_cast<int>(entry & 0xFF);
+        int used = static_cast<int>(codeBits(entry));
         if (entry & KindSubTable) {
             used = rootBits + 1; // at least; known once the root bits are all here
             if (m_bitCount >= rootBits) {
                 uint32_t width = (entry >> 8) & 15;
                 entry = table[(entry >> 16) + lowBits(m_bits >> rootBits, width)];
-                used = rootBits + static_cast<int>(entry & 0xFF);
+                used = rootBits + static_cast<int>(codeBits(entry));
             }
         }
         if (used <= m_bitCount) {
@@ -547,7 +703,13 @@ uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
     }
 }
 
-uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start) {
+uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
+    // The few bytes left in the input block go into the bit buffer at once;
+    // only the source is asked lazily.
+    while (m_bitCount <= 55 && m_inputPosition < m_inputEnd) {
+        m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
+        m_bitCount += 8;
+    }
     uint32_t entry = decodeSlow(m_literals, LiteralRootBits);
     if (entry & KindLiteral) {
         *out++ = static_cast<uint8_t>(entry >> 16);
@@ -558,16 +720,15 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
         m_state = BlockBoundary;
         return out;
     }
-    int length = static_cast<int>(entry >> 16) + static_cast<int>(takeBits(int((entry >> 8) & 15)));
+    int length = static_cast<int>(entry >> 16) + static_cast<int>(takeBits(int(extraBits(entry))));
     uint32_t code = decodeSlow(m_distances, DistanceRootBits);
     if (!(code & KindLength)) throw DataInflationError();
-    int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int((code >> 8) & 15)));
-    if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
-        throw DataInflationError();
+    int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int(extraBits(code))));
+    if (distance > m_windowSize || distance > static_cast<int>(out - base) + history) throw DataInflationError();
     m_remaining = length;
     m_distance = distance;
     m_state = BackReference;
-    return copyMatch(out, end, start);
+    return copyMatch(out, end, base);
 }
 
 // The hot loop: runs while the input holds two whole 64-bit loads and the
@@ -576,22 +737,36 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start
 // Each pass starts with at least 56 bits buffered and the entry of the next
 // code already looked up: the lookup for the symbol after a match is made
 // before the match is copied, so its load overlaps the copy.
-uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
+//
+// The bit count is kept as a running difference: whole entries are
+// subtracted from it, and only its low 6 bits (at most 63 bits are held, and
+// a step consumes at most 28) mean anything. That spares masking the step's
+// bit count out of every entry.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define MIREL_INFLATE_BMI2 1
+#define MIREL_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define MIREL_INFLATE_BMI2 0
+#define MIREL_ALWAYS_INLINE inline
+#endif
+
+MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
     uint32_t count = static_cast<uint32_t>(m_bitCount);
-    const uint32_t* const literals = m_literals;
-    const uint32_t* const distances = m_distances;
+    // Both tables from one pointer: m_distances is m_literals +
+    // DistanceTableOffset in both storages.
+    const uint32_t* const tables = m_literals;
+    const uint32_t* const literals = tables;
     const uint32_t literalMask = (1u << LiteralRootBits) - 1;
     const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
     const int window = m_windowSize;
-    const int history = m_windowFill;
 
     // Tops the buffer up to 56 bits or more, reading at most 7 bytes of input.
     auto refill = [&] {
-        bits |= load64(in) << count;
-        in += (63 - count) >> 3;
+        bits |= load64(in) << (count & StepBitsMask);
+        in += 7 - ((count >> 3) & 7);
         count |= 56;
     };
     // Two refills may come between the checks of the input margin.
@@ -600,30 +775,32 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
     if (inEnd - in < FastInputMargin || end - out < FastOutputMargin) return out;
     refill();
     uint32_t entry = literals[bits & literalMask];
-    while (inEnd - in >= FastInputMargin && end - out >= FastOutputMargin) {
+    const uint8_t* const inLimit = inEnd - FastInputMargin;
+    uint8_t* const outLimit = end - FastOutputMargin;
+    while (in <= inLimit && out <= outLimit) {
         if (entry & KindLiteral) {
             // Runs of literals: a literal code found in the root is at most
             // 11 bits, so four fit in the 56 bits held, and the lookup after
             // the fourth still sees 12. A run that ends sooner may leave too
             // few for a whole reference: the buffer is refilled behind the
             // code already looked up.
-            bits >>= entry & 0xFF;
-            count -= entry & 0xFF;
+            bits >>= entry & StepBitsMask;
+            count -= entry;
             *out++ = static_cast<uint8_t>(entry >> 16);
             entry = literals[bits & literalMask];
             if (entry & KindLiteral) {
-                bits >>= entry & 0xFF;
-                count -= entry & 0xFF;
+                bits >>= entry & StepBitsMask;
+                count -= entry;
                 *out++ = static_cast<uint8_t>(entry >> 16);
                 entry = literals[bits & literalMask];
                 if (entry & KindLiteral) {
-                    bits >>= entry & 0xFF;
-                    count -= entry & 0xFF;
+                    bits >>= entry & StepBitsMask;
+                    count -= entry;
                     *out++ = static_cast<uint8_t>(entry >> 16);
                     entry = literals[bits & literalMask];
                     if (entry & KindLiteral) {
-                        bits >>= entry & 0xFF;
-                        count -= entry & 0xFF;
+                        bits >>= entry & StepBitsMask;
+                        count -= entry;
                         *out++ = static_cast<uint8_t>(entry >> 16);
                         refill();
                         entry = literals[bits & literalMask];
@@ -636,10 +813,13 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
             count -= LiteralRootBits;
-            entry = literals[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = literals[(entry >> 16) + lowBits(bits, codeBits(entry))];
         }
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        // One shift takes the code and its extra bits; the value comes out
+        // of the bits as they were before it.
+        uint64_t before = bits;
+        bits >>= entry & StepBitsMask;
+        count -= entry;
         if (entry & KindLiteral) {
             *out++ = static_cast<uint8_t>(entry >> 16);
             refill();
@@ -651,58 +831,79 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* start) {
             m_state = BlockBoundary;
             break;
         }
-        uint32_t extra = (entry >> 8) & 15;
-        int length = static_cast<int>((entry >> 16) + lowBits(bits, extra));
-        bits >>= extra;
-        count -= extra;
+        const int length = stepValue(entry, before, bits);
 
-        entry = distances[bits & distanceMask];
+        entry = tables[DistanceTableOffset + (bits & distanceMask)];
         if (entry & KindSubTable) {
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;
-            entry = distances[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = tables[DistanceTableOffset + (entry >> 16) + lowBits(bits, codeBits(entry))];
         }
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        before = bits;
+        bits >>= entry & StepBitsMask;
+        count -= entry;
         if (!(entry & KindLength)) throw DataInflationError();
-        extra = (entry >> 8) & 15;
-        int distance = static_cast<int>((entry >> 16) + lowBits(bits, extra));
-        bits >>= extra;
-        count -= extra;
+        const int distance = stepValue(entry, before, bits);
         refill();
         entry = literals[bits & literalMask];
 
-        int produced = static_cast<int>(out - start);
-        if (distance > window || distance > produced + history) throw DataInflationError();
+        m_distance = distance; // a match that passes a read through the window is finished from it
+        const int produced = static_cast<int>(out - base);
         if (distance > produced) {
-            // Reaches back into earlier calls. Wholly inside the ring and not
-            // across its end (the common case for reads of a few KiB), it is
-            // a plain word copy from there; otherwise the general copy.
+            // Reaches back into the history of earlier calls (or too far).
+            // Wholly inside it, it is a plain word copy from there;
+            // otherwise the general copy.
+            if (distance > window || distance > produced + history) throw DataInflationError();
             const int back = distance - produced;
-            const int from = (m_windowPosition - back) & (window - 1);
-            if (length <= back && from + length <= window) {
-                copyFromRing(out, m_window.get() + from, length);
+            if (length <= back) {
+                copyFromHistory(out, m_window.get() + m_windowPosition - back, length);
                 out += length;
                 continue;
             }
             m_remaining = length;
-            m_distance = distance;
             m_state = BackReference;
-            out = copyMatch(out, end, start);
+            out = copyMatch(out, end, base);
             continue;
         }
+        if (distance > window) throw DataInflationError();
         copyWithin(out, distance, length);
         out += length;
     }
+    count &= StepBitsMask;
     m_inputPosition = static_cast<int>(in - m_input);
     m_bits = bits & ((uint64_t(1) << count) - 1);
     m_bitCount = static_cast<int>(count);
     return out;
 }
 
-// The tail of a read, or a small read: input is plentiful but the output may
-// end at any symbol, so every literal and reference is checked against it.
-uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start) {
+#if MIREL_INFLATE_BMI2
+namespace {
+// Machines with BMI2 shift by a register without tying up CL and clear high
+// bits in one instruction, which the loop's steps do several times per
+// match: measured about 4% on text.
+const bool CpuHasBmi2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2") != 0;
+}();
+} // namespace
+
+__attribute__((target("bmi2"))) uint8_t* DataInflater::decodeFastBmi2(uint8_t* out, uint8_t* end, uint8_t* base,
+                                                                        int history) {
+    return decodeFastLoop(out, end, base, history);
+}
+#endif
+
+uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
+#if MIREL_INFLATE_BMI2
+    if (CpuHasBmi2) return decodeFastBmi2(out, end, base, history);
+#endif
+    return decodeFastLoop(out, end, base, history);
+}
+
+// The tail of a read, or of the input block: the output may end at any
+// symbol, so every literal and reference is checked against it, and the
+// input need only hold the one 64-bit load each symbol starts with.
+uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
@@ -710,19 +911,33 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
     const uint32_t literalMask = (1u << LiteralRootBits) - 1;
     const uint32_t distanceMask = (1u << DistanceRootBits) - 1;
 
-    while (out < end && inEnd - in >= FastInputMargin) {
+    while (out < end && inEnd - in >= CarefulInputMargin) {
         bits |= load64(in) << count;
         in += (63 - count) >> 3;
         count |= 56;
 
         uint32_t entry = m_literals[bits & literalMask];
+        if (entry & KindLiteral) {
+            // Up to four literals from the root per refill (11 bits each at
+            // most), each against the end of the output. Whatever follows
+            // them is decoded after the next refill.
+            int run = 0;
+            do {
+                bits >>= stepBits(entry);
+                count -= stepBits(entry);
+                *out++ = static_cast<uint8_t>(entry >> 16);
+                entry = m_literals[bits & literalMask];
+            } while (++run < 4 && out < end && (entry & KindLiteral));
+            continue;
+        }
         if (entry & KindSubTable) {
             bits >>= LiteralRootBits;
             count -= LiteralRootBits;
-            entry = m_literals[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = m_literals[(entry >> 16) + lowBits(bits, codeBits(entry))];
         }
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        uint64_t before = bits;
+        bits >>= stepBits(entry);
+        count -= stepBits(entry);
         if (entry & KindLiteral) {
             *out++ = static_cast<uint8_t>(entry >> 16);
             continue;
@@ -732,28 +947,22 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
             m_state = BlockBoundary;
             break;
         }
-        uint32_t extra = (entry >> 8) & 15;
-        int length = static_cast<int>((entry >> 16) + lowBits(bits, extra));
-        bits >>= extra;
-        count -= extra;
+        const int length = stepValue(entry, before, bits);
 
         entry = m_distances[bits & distanceMask];
         if (entry & KindSubTable) {
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;
-            entry = m_distances[(entry >> 16) + lowBits(bits, (entry >> 8) & 15)];
+            entry = m_distances[(entry >> 16) + lowBits(bits, codeBits(entry))];
         }
-        bits >>= entry & 0xFF;
-        count -= entry & 0xFF;
+        before = bits;
+        bits >>= stepBits(entry);
+        count -= stepBits(entry);
         if (!(entry & KindLength)) throw DataInflationError();
-        extra = (entry >> 8) & 15;
-        int distance = static_cast<int>((entry >> 16) + lowBits(bits, extra));
-        bits >>= extra;
-        count -= extra;
+        const int distance = stepValue(entry, before, bits);
 
-        if (distance > m_windowSize || distance > static_cast<int>(out - start) + m_windowFill)
-            throw DataInflationError();
-        if (distance <= out - start && end - out >= length + CopyOvershoot) {
+        if (distance > m_windowSize || distance > static_cast<int>(out - base) + history) throw DataInflationError();
+        if (distance <= out - base && end - out >= length + CopyOvershoot) {
             copyWithin(out, distance, length);
             out += length;
             continue;
@@ -761,7 +970,7 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
         m_remaining = length;
         m_distance = distance;
         m_state = BackReference;
-        out = copyMatch(out, end, start); // stops early only when the output is full
+        out = copyMatch(out, end, base); // stops early only when the output is full
     }
     m_inputPosition = static_cast<int>(in - m_input);
     m_bits = bits & ((uint64_t(1) << count) - 1);
@@ -770,20 +979,17 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start)
 }
 
 // Copies as much of the back-reference under way as the output takes. The
-// part that lies before this call's output comes from the ring; the rest is
+// part that lies before this call's output comes from the history; the rest is
 // copied forward byte by byte, so an overlapping reference repeats.
-uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* start) {
+uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* base) {
     int n = m_remaining < end - out ? m_remaining : static_cast<int>(end - out);
     int distance = m_distance;
-    int inCall = static_cast<int>(out - start);
+    int inCall = static_cast<int>(out - base);
     int done = 0;
     if (distance > inCall) {
         int back = distance - inCall;
-        int from = (m_windowPosition - back) & (m_windowSize - 1);
         done = n < back ? n : back;
-        int first = done < m_windowSize - from ? done : m_windowSize - from;
-        std::memcpy(out, m_window.get() + from, static_cast<size_t>(first));
-        std::memcpy(out + first, m_window.get(), static_cast<size_t>(done - first));
+        std::memcpy(out, m_window.get() + m_windowPosition - back, static_cast<size_t>(done));
     }
     // Forward in steps of at most the distance: each step reads only bytes
     // already written, so an overlapping reference repeats as it should.
@@ -834,35 +1040,45 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
 void DataInflater::takeEndOfBlock() {
     uint32_t entry = m_literals[lowBits(m_bits, LiteralRootBits)];
     if (!(entry & KindEnd)) return;
-    int used = static_cast<int>(entry & 0xFF);
+    int used = static_cast<int>(codeBits(entry));
     if (used > m_bitCount) return;
     m_bits >>= used;
     m_bitCount -= used;
     m_state = BlockBoundary;
 }
 
+// The history is the run of m_windowFill bytes before m_windowPosition, in
+// one piece, so a reference into it is one copy. A read into the caller's
+// buffer appends its output (or its last window-size bytes) behind it.
 void DataInflater::keepHistory(const uint8_t* start, int produced) {
     if (produced <= 0) return;
     if (!m_window) {
-        // Zero-filled, slack included, so that the word copies out of it
-        // never hand on bytes the stream did not write.
-        const size_t bytes = static_cast<size_t>(m_windowSize) + RingSlack;
+        const size_t bytes = static_cast<size_t>(m_windowSize + WindowRoom + FastOutputMargin) + HistorySlack;
         m_window.reset(allocateArray<uint8_t>(bytes));
-        std::memset(m_window.get(), 0, bytes);
     }
-    uint8_t* window = m_window.get();
     const int size = m_windowSize;
     if (produced >= size) {
-        std::memcpy(window, start + produced - size, static_cast<size_t>(size));
-        m_windowPosition = 0;
+        std::memcpy(m_window.get(), start + produced - size, static_cast<size_t>(size));
+        m_windowPosition = size;
         m_windowFill = size;
+        clearSlack();
         return;
     }
-    int first = produced < size - m_windowPosition ? produced : size - m_windowPosition;
-    std::memcpy(window + m_windowPosition, start, static_cast<size_t>(first));
-    std::memcpy(window, start + first, static_cast<size_t>(produced - first));
-    m_windowPosition = (m_windowPosition + produced) & (size - 1);
+    if (m_windowPosition + produced > size + WindowRoom) moveHistoryToFront();
+    std::memcpy(m_window.get() + m_windowPosition, start, static_cast<size_t>(produced));
+    m_windowPosition += produced;
     m_windowFill = m_windowFill + produced < size ? m_windowFill + produced : size;
+    clearSlack();
 }
+
+void DataInflater::moveHistoryToFront() {
+    uint8_t* window = m_window.get();
+    std::memmove(window, window + m_windowPosition - m_windowFill, static_cast<size_t>(m_windowFill));
+    m_windowPosition = m_windowFill;
+}
+
+// Word copies out of the history may read HistorySlack bytes past its end; they
+// find zeros there rather than bytes the stream never wrote.
+void DataInflater::clearSlack() { std::memset(m_window.get() + m_windowPosition, 0, HistorySlack); }
 
 } // namespace mirel

@@ -15,10 +15,12 @@ namespace mirel {
 // another source, optionally behind a zlib header (RFC 1950).
 //
 // Decoding is lazy: each read decodes just enough to fill the caller's buffer
-// and keeps its place inside a block for the next call. Output goes straight
-// into the caller's buffer; the last window-size bytes are kept in a ring so
-// back-references can reach into earlier calls. A stream that ends within
-// one read never needs the ring, and never allocates it.
+// and keeps its place inside a block for the next call. The last window-size
+// bytes are kept, in one piece, in a window so back-references can reach
+// into earlier calls. Large reads decode straight into the caller's buffer
+// and then keep their tail there; small ones (up to 16 KiB) decode behind
+// the history in the window and are copied out. A stream that ends within
+// one read never needs the window, and never allocates it.
 //
 // Input is read from the compressed source in blocks of up to InputBlockSize
 // bytes with read(buffer, count), and only when the decoder needs more bits to
@@ -34,8 +36,8 @@ namespace mirel {
 // decoding stops as soon as the caller has its bytes, so trailing bytes of the
 // stream may stay unread.
 //
-// Decoding allocates nothing but the ring, once, at the first read that must
-// keep history: the dynamic Huffman tables and the input block live inside
+// Decoding allocates nothing but the window, once, at the first read that
+// must keep history: the dynamic Huffman tables and the input block live inside
 // the object, and the fixed-code tables are built once for the process.
 class DataInflater : public DataSource {
 public:
@@ -72,6 +74,7 @@ public:
     static constexpr int LiteralTableSize = (1 << LiteralRootBits) + 288 * (1 << (15 - LiteralRootBits));
     static constexpr int DistanceTableSize = (1 << DistanceRootBits) + 32 * (1 << (15 - DistanceRootBits));
     static constexpr int CodeLengthTableSize = 1 << CodeLengthRootBits;
+    static constexpr int DistanceTableOffset = LiteralTableSize; // from the literal/length table
 
 private:
     enum State : int {
@@ -92,13 +95,23 @@ private:
     void readDynamicTables();
     void useFixedTables();
     uint32_t decodeSlow(const uint32_t* table, int rootBits);
+    uint8_t* readDirect(uint8_t* start, uint8_t* end);
+    uint8_t* readThroughWindow(uint8_t* out, uint8_t* end);
     uint8_t* copyStored(uint8_t* out, uint8_t* end);
-    uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* start);
-    uint8_t* decodeCareful(uint8_t* out, uint8_t* end, uint8_t* start);
-    uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* start);
-    uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* start);
+    // The decoders write [out, end); base is where the bytes that lie in
+    // one run with out begin (this read's start, or the window's history),
+    // and history how many bytes before base, in the window, a reference
+    // may still reach.
+    uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int history);
+    uint8_t* decodeFastBmi2(uint8_t* out, uint8_t* end, uint8_t* base, int history); // x86 only
+    uint8_t* decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int history);
+    uint8_t* decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int history);
+    uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int history);
+    uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* base);
     void takeEndOfBlock();
     void keepHistory(const uint8_t* start, int produced);
+    void moveHistoryToFront();
+    void clearSlack();
 
     CountedRef<DataSource> m_source;
     int64_t m_delivered = 0;
@@ -108,10 +121,11 @@ private:
     int m_final = 0;
     int m_windowBits = 15;
     int m_windowSize = 0;
-    int m_windowPosition = 0; // next ring index to write
-    int m_windowFill = 0;     // valid bytes in the ring, at most the window size
-    // Allocated (and zero-filled) by the first read that must keep history:
-    // a stream that ends within one read never needs it.
+    int m_windowPosition = 0; // end of the history in the window
+    int m_windowFill = 0;     // history bytes before it, at most the window size
+    // The window size, room for small reads behind it and slack for word
+    // copies; allocated by the first read that must keep history: a stream
+    // that ends within one read never needs it.
     std::unique_ptr<uint8_t[]> m_window;
     bool m_sourceEnded = false;
     bool m_smallRefill = false; // the next input read follows a stored block
@@ -126,9 +140,8 @@ private:
     // The current block's tables: the process-wide fixed ones, or the
     // dynamic ones built into this object.
     const uint32_t* m_literals = nullptr;
-    const uint32_t* m_distances = nullptr;
-    uint32_t m_literalTable[LiteralTableSize];
-    uint32_t m_distanceTable[DistanceTableSize];
+    const uint32_t* m_distances = nullptr; // always m_literals + DistanceTableOffset
+    uint32_t m_tables[LiteralTableSize + DistanceTableSize]; // literal/length, then distance
     uint32_t m_codeLengthTable[CodeLengthTableSize];
     uint8_t m_input[InputBlockSize];
 };

@@ -1,10 +1,12 @@
 // Tests of the inflater on real zlib, gzip and zopfli streams, read sizes and hand-made streams.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "mirel/archive/DataInflater.h"
 #include "mirel/core/Error.h"
@@ -107,13 +109,13 @@ TEST(InflaterRealStreams, ZlibEveryLevelAndStrategy) {
     }
 }
 
-// Reads from the least the fast loop takes (282 bytes) to many KiB:
-// references that reach into earlier reads come from the ring (whole, across
-// its end, or partly from the ring and partly from this read), and each read
-// may end inside a match.
+// Reads from the least the fast loop takes (290 bytes) to many KiB:
+// references that reach into earlier reads come from the history (whole, or
+// partly from it and partly from this read), and each read may end inside a
+// match.
 TEST(InflaterRealStreams, ReadsOfEverySizeBetween) {
     const int strategies[] = {Z_DEFAULT_STRATEGY, Z_RLE, Z_FIXED};
-    const int chunks[] = {281, 282, 300, 1000, 4096, 5000, 40000, 65536};
+    const int chunks[] = {281, 282, 289, 290, 300, 1000, 4096, 5000, 40000, 65536};
     for (int strategy : strategies) {
         std::vector<uint8_t> stream = zlibDeflate(corpus(), 9, -15, strategy);
         for (int chunk : chunks) {
@@ -125,6 +127,76 @@ TEST(InflaterRealStreams, ReadsOfEverySizeBetween) {
 
 // Runs with a short period, which deflate codes as references of that
 // distance overlapping themselves: every period from 1 to 9, long and short.
+// Stored and Huffman blocks in turn, read in sizes that switch between the
+// window (small reads) and the caller's buffer (large ones, and every stored
+// block): the history must stay whole across the switches and across its
+// moves to the window's front.
+TEST(InflaterRealStreams, MixedBlocksAndReadSizes) {
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    const std::vector<uint8_t>& text = corpus();
+    std::vector<uint8_t> stream(deflateBound(&z, uLong(text.size())) + 4096);
+    z.next_out = stream.data();
+    z.avail_out = uInt(stream.size());
+    const size_t piece = 9000;
+    for (size_t at = 0, n = 0; at < text.size(); at += piece, n++) {
+        ASSERT_EQ(deflateParams(&z, n % 2 ? 0 : 9, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = const_cast<Bytef*>(text.data() + at);
+        z.avail_in = uInt(std::min(piece, text.size() - at));
+        ASSERT_EQ(deflate(&z, Z_NO_FLUSH), Z_OK);
+    }
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    stream.resize(z.total_out);
+    deflateEnd(&z);
+
+    const int sizes[] = {1, 4096, 40000, 300, 16384, 16385, 7, 2000, 16384, 16384, 16384, 70000, 5};
+    MemoryDataSource source(stream.data(), int(stream.size()), false);
+    DataInflater inflater(source, false);
+    std::vector<uint8_t> out, buffer(70000);
+    for (size_t k = 0;; k++) {
+        const int want = sizes[k % (sizeof sizes / sizeof sizes[0])];
+        const int got = inflater.read(buffer.data(), want);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + std::max(got, 0));
+        if (got < want) break;
+    }
+    EXPECT_EQ(out, text);
+    EXPECT_EQ(inflater.position(), int(text.size()));
+}
+
+// A stored block longer than the window, then a Huffman block whose
+// references reach up to the window's size back into it: the history the
+// stored block leaves must be its last window-size bytes, whatever the
+// read size.
+TEST(InflaterRealStreams, ReferencesIntoALongStoredBlock) {
+    const std::vector<uint8_t>& text = corpus();
+    const size_t storedBytes = 50000;
+    std::vector<uint8_t> original(text.begin(), text.begin() + 4000);
+    original.insert(original.end(), text.begin() + 4000, text.begin() + 4000 + storedBytes);
+    // Repeats what lies 32000 back, from inside the stored block.
+    const size_t repeatFrom = original.size() - 32000;
+    for (size_t i = 0; i < 20000; i++) original.push_back(original[repeatFrom + i]);
+
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    std::vector<uint8_t> stream(deflateBound(&z, uLong(original.size())) + 4096);
+    z.next_out = stream.data();
+    z.avail_out = uInt(stream.size());
+    const size_t pieces[][2] = {{0, 4000}, {4000, storedBytes}, {4000 + storedBytes, 20000}};
+    for (int n = 0; n < 3; n++) {
+        ASSERT_EQ(deflateParams(&z, n == 1 ? 0 : 9, Z_DEFAULT_STRATEGY), Z_OK);
+        z.next_in = original.data() + pieces[n][0];
+        z.avail_in = uInt(pieces[n][1]);
+        ASSERT_EQ(deflate(&z, n == 2 ? Z_FINISH : Z_NO_FLUSH), n == 2 ? Z_STREAM_END : Z_OK);
+    }
+    stream.resize(z.total_out);
+    deflateEnd(&z);
+
+    for (int chunk : {7, 1000, 4096, 40000}) {
+        SCOPED_TRACE("reads of " + std::to_string(chunk));
+        EXPECT_EQ(inflateAll(stream, false, chunk), original);
+    }
+}
+
 TEST(InflaterRealStreams, ShortPeriodsRepeat) {
     for (int period = 1; period <= 9; period++) {
         for (size_t run : {size_t(5), size_t(30), size_t(700)}) {
