@@ -449,6 +449,15 @@ int DataInflater::read(void* buffer, int count) {
     return produced;
 }
 
+// At a block boundary: the end of the stream after the final block, else
+// the next block's header.
+void DataInflater::startBlock() {
+    if (m_final)
+        m_state = Finished;
+    else
+        readBlockHeader();
+}
+
 // Decodes into the caller's buffer, then keeps the tail as history.
 uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
     uint8_t* out = start;
@@ -456,10 +465,7 @@ uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
     while (out < end && m_state < Stopped) {
         switch (m_state) {
         case BlockBoundary:
-            if (m_final)
-                m_state = Finished;
-            else
-                readBlockHeader();
+            startBlock();
             break;
         case StoredBlock:
             out = copyStored(out, end);
@@ -510,10 +516,7 @@ uint8_t* DataInflater::readThroughWindow(uint8_t* const out, uint8_t* const end)
     while (at < stop && m_state < Stopped && m_state != StoredBlock) {
         switch (m_state) {
         case BlockBoundary:
-            if (m_final)
-                m_state = Finished;
-            else
-                readBlockHeader();
+            startBlock();
             break;
         case HuffmanBlock:
             while (at < stop && m_state == HuffmanBlock) {

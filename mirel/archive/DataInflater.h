@@ -91,6 +91,7 @@ private:
     void ensureBits(int n);
     uint32_t takeBits(int n);
     void topUpBits();
+    void startBlock();
     void readBlockHeader();
     void readDynamicTables();
     void useFixedTables();
