@@ -119,7 +119,10 @@ void averageRow(uint8_t* out, const uint8_t* in, const uint8_t* up, size_t rowLe
 
 bool unfilterRow(int filter, uint8_t* out, const uint8_t* in, const uint8_t* up, size_t rowLength, int bpp) {
     switch (filter) {
-    case 0: std::memmove(out, in, rowLength); return true;
+    case 0:
+        // An empty row may come with null pointers, which memmove must not see.
+        if (rowLength > 0) std::memmove(out, in, rowLength);
+        return true;
     case 1: subRow(out, in, rowLength, bpp); return true;
     case 2: upRow(out, in, up, rowLength); return true;
     case 3: averageRow(out, in, up, rowLength, bpp); return true;
