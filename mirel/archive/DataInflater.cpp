@@ -301,36 +301,44 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     int maxLength = MaxCodeLength;
     while (count[maxLength] == 0) maxLength--;
 
-    uint32_t code = 0; // canonical code, most significant bit first
-    int codeLength = lengths[sorted[0]];
+    int minLength = 1;
+    while (count[minLength] == 0) minLength++;
+
     // The root filled so far: its first 2^filled entries are final for every
     // code up to that length.
-    int filled = codeLength < rootBits ? codeLength : rootBits;
+    int filled = minLength < rootBits ? minLength : rootBits;
     for (uint32_t i = 0; i < (1u << filled); i++) table[i] = emptyEntry(rootBits);
     auto growRoot = [&](int bits) {
         for (; filled < bits; filled++)
             std::memcpy(table + (1u << filled), table, sizeof(uint32_t) << filled);
     };
 
+    // Codes that fit the root, one length at a time: the sorted symbols of a
+    // length take consecutive codes, so the inner loop only stores.
+    uint32_t code = 0; // canonical code, most significant bit first
+    int i = 0;         // next symbol in sorted
+    const int rootTop = maxLength < rootBits ? maxLength : rootBits;
+    for (int len = minLength; len <= rootTop; len++) {
+        growRoot(len);
+        const uint32_t lengthBits = codeEntry(0, len);
+        for (const int stop = i + count[len]; i < stop; i++, code++)
+            table[reverseBits(code, len)] = entries[sorted[i]] + lengthBits;
+        code <<= 1;
+    }
+    growRoot(rootBits);
+
     uint32_t next = rootSize;     // where the next sub-table goes
     uint32_t prefix = ~0u;        // root index of the sub-table being filled
     uint32_t subStart = 0;
     uint32_t subSize = 0;
-    for (int i = 0; i < used; i++) {
+    int codeLength = rootBits + 1; // the length code is counted in
+    for (; i < used; i++) {
         int s = sorted[i];
         int len = lengths[s];
         code <<= len - codeLength;
         codeLength = len;
         uint32_t reversed = reverseBits(code, len);
         code++;
-
-        if (len <= rootBits) {
-            growRoot(len);
-            table[reversed] = codeEntry(entries[s], len);
-            count[len]--;
-            continue;
-        }
-        growRoot(rootBits);
 
         uint32_t root = reversed & (rootSize - 1);
         if (root != prefix) {
@@ -357,7 +365,6 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
         for (uint32_t at = reversed >> rootBits; at < subSize; at += 1u << rest) table[subStart + at] = entry;
         count[len]--;
     }
-    growRoot(rootBits);
 }
 
 // The fixed codes of RFC 1951, built once for the whole process. The
