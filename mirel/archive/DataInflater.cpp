@@ -65,6 +65,11 @@ constexpr uint16_t DistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13, 
                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// Code-length symbols 16, 17 and 18: runs of the previous length or of zeros.
+constexpr uint8_t RepeatBase[3] = {3, 3, 11};
+constexpr uint8_t RepeatExtra[3] = {2, 3, 7};
+constexpr uint32_t MaxCodeLengthStep = 14; // bits: a 7-bit code and 7 repeat bits
+constexpr int RunOvershoot = 7;             // bytes a run stored in words may write past its end
 constexpr uint8_t CodeLengthOrder[CodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
                                                         11, 4, 12, 3, 13, 2, 14, 1, 15};
 
@@ -86,6 +91,7 @@ SymbolEntries makeSymbolEntries() {
     for (int i = 0; i < 30; i++)
         s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) | uint32_t(DistanceBase[i]) << 16;
     for (uint32_t i = 0; i < CodeLengthSymbols; i++) s.codeLength[i] = KindLiteral | i << 16;
+    for (int i = 0; i < 3; i++) s.codeLength[16 + i] |= RepeatExtra[i];
     return s;
 }
 
@@ -644,15 +650,64 @@ void DataInflater::readDynamicTables() {
     int distances = static_cast<int>(takeBits(5)) + 1;
     int codeLengths = static_cast<int>(takeBits(4)) + 4;
 
-    uint8_t lengths[LiteralSymbols + DistanceSymbols] = {};
+    // Every length below total is written by the loops below before the
+    // tables are built, so only the code-length code's own lengths start at 0.
+    uint8_t lengths[LiteralSymbols + DistanceSymbols + RunOvershoot];
+    std::memset(lengths, 0, CodeLengthSymbols);
     for (int i = 0; i < codeLengths; i++) lengths[CodeLengthOrder[i]] = static_cast<uint8_t>(takeBits(3));
     buildTable(lengths, CodeLengthSymbols, Symbols.codeLength, m_codeLengthTable, CodeLengthRootBits,
                CodeLengthTableSize);
 
     const int total = literals + distances;
-    std::memset(lengths, 0, sizeof lengths);
     int previous = -1; // no length read yet
     int at = 0;
+
+    // While eight bytes of input are at hand, the lengths come from a local
+    // bit buffer topped up by one load whenever a symbol might not fit, and
+    // a run takes its code and repeat bits in one shift and is stored in
+    // whole words (lengths has room for the overshoot; later lengths
+    // overwrite it). Bits above count are the input that follows, so or-ing
+    // the next load over them changes nothing. Anything out of the ordinary
+    // (a corrupt code, a run that does not fit) is left, unconsumed, to the
+    // careful loop after it.
+    const uint8_t* in = m_input + m_inputPosition;
+    const uint8_t* const inEnd = m_input + m_inputEnd;
+    uint64_t bits = m_bits;
+    uint32_t count = static_cast<uint32_t>(m_bitCount);
+    constexpr uint32_t CodeLengthMask = (1u << CodeLengthRootBits) - 1;
+    while (at < total) {
+        if (count < MaxCodeLengthStep) {
+            if (inEnd - in < 8) break;
+            bits |= load64(in) << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+        }
+        const uint32_t entry = m_codeLengthTable[bits & CodeLengthMask];
+        if (!(entry & KindLiteral)) break;
+        const int symbol = static_cast<int>(entry >> 16);
+        const uint32_t step = stepBits(entry);
+        if (symbol < 16) {
+            lengths[at++] = static_cast<uint8_t>(symbol);
+            previous = symbol;
+            bits >>= step;
+            count -= step;
+            continue;
+        }
+        if (symbol == 16 && previous < 0) break;
+        const int repeat = RepeatBase[symbol - 16] + static_cast<int>(lowBits(bits, step) >> codeBits(entry));
+        if (at + repeat > total) break;
+        const int value = symbol == 16 ? previous : 0;
+        const uint64_t run = uint64_t(value) * 0x0101010101010101u;
+        for (int n = 0; n < repeat; n += 8) std::memcpy(lengths + at + n, &run, 8);
+        at += repeat;
+        previous = value;
+        bits >>= step;
+        count -= step;
+    }
+    m_bits = bits & ((uint64_t(1) << count) - 1); // count is at most 63
+    m_bitCount = static_cast<int>(count);
+    m_inputPosition = static_cast<int>(in - m_input);
+
     while (at < total) {
         topUpBits(); // a symbol and its repeat bits take at most 14
         uint32_t entry = decodeSlow(m_codeLengthTable, CodeLengthRootBits);
