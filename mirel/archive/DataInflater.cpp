@@ -1100,13 +1100,23 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
 }
 
 // The caller's buffer is full. When the next code is the block's end and its
-// bits are already buffered, it is taken now: a stream read to exactly its
-// length is then seen to be over, without asking the source for anything.
+// bits are already at hand (buffered, or in the input block), it is taken
+// now: a stream read to exactly its length is then seen to be over, without
+// asking the source for anything, and keeps no history. The end code is rare
+// in its block, so it is often one of the long codes behind the root.
 void DataInflater::takeEndOfBlock() {
+    while (m_bitCount <= 55 && m_inputPosition < m_inputEnd) {
+        m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
+        m_bitCount += 8;
+    }
     uint32_t entry = m_literals[lowBits(m_bits, LiteralRootBits)];
-    if (!(entry & KindEnd)) return;
     int used = static_cast<int>(codeBits(entry));
-    if (used > m_bitCount) return;
+    if ((entry & KindSubTable) && m_bitCount >= LiteralRootBits) {
+        const uint32_t width = (entry >> 8) & 15;
+        entry = m_literals[(entry >> 16) + lowBits(m_bits >> LiteralRootBits, width)];
+        used = LiteralRootBits + static_cast<int>(codeBits(entry));
+    }
+    if (!(entry & KindEnd) || used > m_bitCount) return;
     m_bits >>= used;
     m_bitCount -= used;
     m_state = BlockBoundary;
