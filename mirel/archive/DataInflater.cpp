@@ -65,6 +65,11 @@ constexpr uint16_t DistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13, 
                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// Code-length symbols 16, 17 and 18: runs of the previous length or of zeros.
+constexpr uint8_t RepeatBase[3] = {3, 3, 11};
+constexpr uint8_t RepeatExtra[3] = {2, 3, 7};
+constexpr uint32_t MaxCodeLengthStep = 14; // bits: a 7-bit code and 7 repeat bits
+constexpr int RunOvershoot = 7;             // bytes a run stored in words may write past its end
 constexpr uint8_t CodeLengthOrder[CodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
                                                         11, 4, 12, 3, 13, 2, 14, 1, 15};
 
@@ -86,6 +91,7 @@ SymbolEntries makeSymbolEntries() {
     for (int i = 0; i < 30; i++)
         s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) | uint32_t(DistanceBase[i]) << 16;
     for (uint32_t i = 0; i < CodeLengthSymbols; i++) s.codeLength[i] = KindLiteral | i << 16;
+    for (int i = 0; i < 3; i++) s.codeLength[16 + i] |= RepeatExtra[i];
     return s;
 }
 
@@ -301,36 +307,44 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     int maxLength = MaxCodeLength;
     while (count[maxLength] == 0) maxLength--;
 
-    uint32_t code = 0; // canonical code, most significant bit first
-    int codeLength = lengths[sorted[0]];
+    int minLength = 1;
+    while (count[minLength] == 0) minLength++;
+
     // The root filled so far: its first 2^filled entries are final for every
     // code up to that length.
-    int filled = codeLength < rootBits ? codeLength : rootBits;
+    int filled = minLength < rootBits ? minLength : rootBits;
     for (uint32_t i = 0; i < (1u << filled); i++) table[i] = emptyEntry(rootBits);
     auto growRoot = [&](int bits) {
         for (; filled < bits; filled++)
             std::memcpy(table + (1u << filled), table, sizeof(uint32_t) << filled);
     };
 
+    // Codes that fit the root, one length at a time: the sorted symbols of a
+    // length take consecutive codes, so the inner loop only stores.
+    uint32_t code = 0; // canonical code, most significant bit first
+    int i = 0;         // next symbol in sorted
+    const int rootTop = maxLength < rootBits ? maxLength : rootBits;
+    for (int len = minLength; len <= rootTop; len++) {
+        growRoot(len);
+        const uint32_t lengthBits = codeEntry(0, len);
+        for (const int stop = i + count[len]; i < stop; i++, code++)
+            table[reverseBits(code, len)] = entries[sorted[i]] + lengthBits;
+        code <<= 1;
+    }
+    growRoot(rootBits);
+
     uint32_t next = rootSize;     // where the next sub-table goes
     uint32_t prefix = ~0u;        // root index of the sub-table being filled
     uint32_t subStart = 0;
     uint32_t subSize = 0;
-    for (int i = 0; i < used; i++) {
+    int codeLength = rootBits + 1; // the length code is counted in
+    for (; i < used; i++) {
         int s = sorted[i];
         int len = lengths[s];
         code <<= len - codeLength;
         codeLength = len;
         uint32_t reversed = reverseBits(code, len);
         code++;
-
-        if (len <= rootBits) {
-            growRoot(len);
-            table[reversed] = codeEntry(entries[s], len);
-            count[len]--;
-            continue;
-        }
-        growRoot(rootBits);
 
         uint32_t root = reversed & (rootSize - 1);
         if (root != prefix) {
@@ -357,7 +371,6 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
         for (uint32_t at = reversed >> rootBits; at < subSize; at += 1u << rest) table[subStart + at] = entry;
         count[len]--;
     }
-    growRoot(rootBits);
 }
 
 // The fixed codes of RFC 1951, built once for the whole process. The
@@ -637,15 +650,64 @@ void DataInflater::readDynamicTables() {
     int distances = static_cast<int>(takeBits(5)) + 1;
     int codeLengths = static_cast<int>(takeBits(4)) + 4;
 
-    uint8_t lengths[LiteralSymbols + DistanceSymbols] = {};
+    // Every length below total is written by the loops below before the
+    // tables are built, so only the code-length code's own lengths start at 0.
+    uint8_t lengths[LiteralSymbols + DistanceSymbols + RunOvershoot];
+    std::memset(lengths, 0, CodeLengthSymbols);
     for (int i = 0; i < codeLengths; i++) lengths[CodeLengthOrder[i]] = static_cast<uint8_t>(takeBits(3));
     buildTable(lengths, CodeLengthSymbols, Symbols.codeLength, m_codeLengthTable, CodeLengthRootBits,
                CodeLengthTableSize);
 
     const int total = literals + distances;
-    std::memset(lengths, 0, sizeof lengths);
     int previous = -1; // no length read yet
     int at = 0;
+
+    // While eight bytes of input are at hand, the lengths come from a local
+    // bit buffer topped up by one load whenever a symbol might not fit, and
+    // a run takes its code and repeat bits in one shift and is stored in
+    // whole words (lengths has room for the overshoot; later lengths
+    // overwrite it). Bits above count are the input that follows, so or-ing
+    // the next load over them changes nothing. Anything out of the ordinary
+    // (a corrupt code, a run that does not fit) is left, unconsumed, to the
+    // careful loop after it.
+    const uint8_t* in = m_input + m_inputPosition;
+    const uint8_t* const inEnd = m_input + m_inputEnd;
+    uint64_t bits = m_bits;
+    uint32_t count = static_cast<uint32_t>(m_bitCount);
+    constexpr uint32_t CodeLengthMask = (1u << CodeLengthRootBits) - 1;
+    while (at < total) {
+        if (count < MaxCodeLengthStep) {
+            if (inEnd - in < 8) break;
+            bits |= load64(in) << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+        }
+        const uint32_t entry = m_codeLengthTable[bits & CodeLengthMask];
+        if (!(entry & KindLiteral)) break;
+        const int symbol = static_cast<int>(entry >> 16);
+        const uint32_t step = stepBits(entry);
+        if (symbol < 16) {
+            lengths[at++] = static_cast<uint8_t>(symbol);
+            previous = symbol;
+            bits >>= step;
+            count -= step;
+            continue;
+        }
+        if (symbol == 16 && previous < 0) break;
+        const int repeat = RepeatBase[symbol - 16] + static_cast<int>(lowBits(bits, step) >> codeBits(entry));
+        if (at + repeat > total) break;
+        const int value = symbol == 16 ? previous : 0;
+        const uint64_t run = uint64_t(value) * 0x0101010101010101u;
+        for (int n = 0; n < repeat; n += 8) std::memcpy(lengths + at + n, &run, 8);
+        at += repeat;
+        previous = value;
+        bits >>= step;
+        count -= step;
+    }
+    m_bits = bits & ((uint64_t(1) << count) - 1); // count is at most 63
+    m_bitCount = static_cast<int>(count);
+    m_inputPosition = static_cast<int>(in - m_input);
+
     while (at < total) {
         topUpBits(); // a symbol and its repeat bits take at most 14
         uint32_t entry = decodeSlow(m_codeLengthTable, CodeLengthRootBits);
@@ -1038,13 +1100,23 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
 }
 
 // The caller's buffer is full. When the next code is the block's end and its
-// bits are already buffered, it is taken now: a stream read to exactly its
-// length is then seen to be over, without asking the source for anything.
+// bits are already at hand (buffered, or in the input block), it is taken
+// now: a stream read to exactly its length is then seen to be over, without
+// asking the source for anything, and keeps no history. The end code is rare
+// in its block, so it is often one of the long codes behind the root.
 void DataInflater::takeEndOfBlock() {
+    while (m_bitCount <= 55 && m_inputPosition < m_inputEnd) {
+        m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
+        m_bitCount += 8;
+    }
     uint32_t entry = m_literals[lowBits(m_bits, LiteralRootBits)];
-    if (!(entry & KindEnd)) return;
     int used = static_cast<int>(codeBits(entry));
-    if (used > m_bitCount) return;
+    if ((entry & KindSubTable) && m_bitCount >= LiteralRootBits) {
+        const uint32_t width = (entry >> 8) & 15;
+        entry = m_literals[(entry >> 16) + lowBits(m_bits >> LiteralRootBits, width)];
+        used = LiteralRootBits + static_cast<int>(codeBits(entry));
+    }
+    if (!(entry & KindEnd) || used > m_bitCount) return;
     m_bits >>= used;
     m_bitCount -= used;
     m_state = BlockBoundary;

@@ -441,21 +441,44 @@ std::vector<StreamCase> streamCases() {
         cases.push_back({"over-subscribed at length 15", w.take(), false, "", corrupt, true});
     }
     {
-        BitWriter w;
-        DynamicBlock block(w, true, lengthsFor(257, {{'a', 1}, {256, 1}}), lengthsFor(1, {}));
-        block.lengthSymbol(16);
-        w.bits(0, 2);
-        cases.push_back({"repeat with no previous length", w.take(), false, "", corrupt, true});
-    }
-    {
-        BitWriter w;
-        DynamicBlock block(w, true, lengthsFor(257, {{'a', 1}, {256, 1}}), lengthsFor(1, {}));
-        block.lengthSymbol(1);
-        block.lengthSymbol(18);
-        w.bits(127, 7); // 138 zeros
-        block.lengthSymbol(18);
-        w.bits(127, 7); // 138 more: 277 > 258 lengths
-        cases.push_back({"repeat past the last length", w.take(), false, "", corrupt, true});
+        // Faults in the code lengths, each at the stream's end and again with
+        // plenty of input behind it, which is decoded another way.
+        struct LengthFault {
+            const char* name;
+            const char* paddedName;
+            void (*write)(BitWriter&, DynamicBlock&);
+        };
+        const LengthFault faults[] = {
+            {"repeat with no previous length", "repeat with no previous length, input behind",
+             [](BitWriter& w, DynamicBlock& block) {
+                 block.lengthSymbol(16);
+                 w.bits(0, 2);
+             }},
+            {"repeat past the last length", "repeat past the last length, input behind",
+             [](BitWriter& w, DynamicBlock& block) {
+                 block.lengthSymbol(1);
+                 block.lengthSymbol(18);
+                 w.bits(127, 7); // 138 zeros
+                 block.lengthSymbol(18);
+                 w.bits(127, 7); // 138 more: 277 > 258 lengths
+             }},
+            {"code-length code with no symbol", "code-length code with no symbol, input behind",
+             [](BitWriter& w, DynamicBlock& block) {
+                 block.lengthSymbol(1);
+                 block.lengthSymbol(8);
+                 w.code(19, 5); // the code-length code has codes for 0-18 only
+             }},
+        };
+        for (const LengthFault& fault : faults) {
+            for (bool padded : {false, true}) {
+                BitWriter w;
+                DynamicBlock block(w, true, lengthsFor(257, {{'a', 1}, {256, 1}}), lengthsFor(1, {}));
+                fault.write(w, block);
+                if (padded)
+                    for (int i = 0; i < 8; i++) w.bits(0, 16);
+                cases.push_back({padded ? fault.paddedName : fault.name, w.take(), false, "", corrupt, true});
+            }
+        }
     }
     {
         BitWriter w;
