@@ -1,7 +1,6 @@
 // Whether the inflater allocates its window: only when a read leaves a stream
 // that later references may still reach back into.
 
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,10 +17,16 @@ int g_arrayNews = 0;
 } // namespace
 
 // The inflater allocates through new (std::nothrow) T[]; this binary's
-// replacement counts those calls while a test asks it to.
+// replacement counts those calls while a test asks it to. It allocates as
+// the standard one does, through the throwing form, so delete[] (and a
+// sanitizer's check of it) sees the memory it expects.
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     if (g_counting) g_arrayNews++;
-    return std::malloc(size > 0 ? size : 1);
+    try {
+        return ::operator new[](size);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 namespace mirel {
