@@ -768,13 +768,19 @@ uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
     }
 }
 
-uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
-    // The few bytes left in the input block go into the bit buffer at once;
-    // only the source is asked lazily.
+// Moves what the input block still holds into the bit buffer, up to 56
+// bits or more, without asking the source for more.
+void DataInflater::bufferInputBits() {
     while (m_bitCount <= 55 && m_inputPosition < m_inputEnd) {
         m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
         m_bitCount += 8;
     }
+}
+
+uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
+    // The few bytes left in the input block go into the bit buffer at once;
+    // only the source is asked lazily.
+    bufferInputBits();
     uint32_t entry = decodeSlow(m_literals, LiteralRootBits);
     if (entry & KindLiteral) {
         *out++ = static_cast<uint8_t>(entry >> 16);
@@ -1105,10 +1111,7 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
 // asking the source for anything, and keeps no history. The end code is rare
 // in its block, so it is often one of the long codes behind the root.
 void DataInflater::takeEndOfBlock() {
-    while (m_bitCount <= 55 && m_inputPosition < m_inputEnd) {
-        m_bits |= uint64_t(m_input[m_inputPosition++]) << m_bitCount;
-        m_bitCount += 8;
-    }
+    bufferInputBits();
     uint32_t entry = m_literals[lowBits(m_bits, LiteralRootBits)];
     int used = static_cast<int>(codeBits(entry));
     if ((entry & KindSubTable) && m_bitCount >= LiteralRootBits) {

@@ -110,6 +110,7 @@ private:
     uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int history);
     uint8_t* copyMatch(uint8_t* out, uint8_t* end, uint8_t* base);
     void takeEndOfBlock();
+    void bufferInputBits();
     void keepHistory(const uint8_t* start, int produced);
     void moveHistoryToFront();
     void clearSlack();
