@@ -2,6 +2,7 @@
 
 #include "mirel/archive/DataInflater.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "mirel/core/Allocate.h"
@@ -337,7 +338,7 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     uint32_t prefix = ~0u;        // root index of the sub-table being filled
     uint32_t subStart = 0;
     uint32_t subSize = 0;
-    int codeLength = rootBits + 1; // the length code is counted in
+    int codeLength = rootBits + 1; // the root loop left code counted in codes of this length
     for (; i < used; i++) {
         int s = sorted[i];
         int len = lengths[s];
@@ -380,6 +381,8 @@ struct FixedTables {
     uint32_t literal[DataInflater::DistanceTableOffset];
     uint32_t distance[1 << DataInflater::DistanceRootBits];
 };
+static_assert(offsetof(FixedTables, distance) == DataInflater::DistanceTableOffset * sizeof(uint32_t),
+              "the fixed distance table lies where distances() looks");
 
 FixedTables makeFixedTables() {
     FixedTables t;
@@ -558,9 +561,7 @@ uint8_t* DataInflater::readThroughWindow(uint8_t* const out, uint8_t* const end)
     if (at == stop && m_state == HuffmanBlock) takeEndOfBlock();
     const int produced = static_cast<int>(at - start);
     std::memcpy(out, start, static_cast<size_t>(produced));
-    m_windowPosition += produced;
-    m_windowFill = m_windowFill + produced < m_windowSize ? m_windowFill + produced : m_windowSize;
-    clearSlack();
+    extendHistory(produced);
     return out + produced;
 }
 
@@ -641,7 +642,6 @@ void DataInflater::readBlockHeader() {
 
 void DataInflater::useFixedTables() {
     m_literals = fixedTables().literal;
-    m_distances = fixedTables().distance;
 }
 
 void DataInflater::readDynamicTables() {
@@ -739,7 +739,21 @@ void DataInflater::readDynamicTables() {
     buildTable(lengths + literals, distances, Symbols.distance, m_tables + DistanceTableOffset, DistanceRootBits,
                DistanceTableSize);
     m_literals = m_tables;
-    m_distances = m_tables + DistanceTableOffset;
+}
+
+// The entry the buffered bits lead to, and the code bits it takes (for a
+// code behind the root whose root bits are not all buffered yet: the link,
+// and at least one more bit than the root). Nothing is consumed.
+uint32_t DataInflater::peekCode(const uint32_t* table, int rootBits, int& used) const {
+    uint32_t entry = table[lowBits(m_bits, uint32_t(rootBits))];
+    used = static_cast<int>(codeBits(entry));
+    if (!(entry & KindSubTable)) return entry;
+    used = rootBits + 1;
+    if (m_bitCount < rootBits) return entry;
+    const uint32_t width = (entry >> 8) & 15;
+    entry = table[(entry >> 16) + lowBits(m_bits >> rootBits, width)];
+    used = rootBits + static_cast<int>(codeBits(entry));
+    return entry;
 }
 
 // One symbol, near the end of the input. Bytes are pulled in only while the
@@ -747,16 +761,8 @@ void DataInflater::readDynamicTables() {
 // code of a stream is asked of the source.
 uint32_t DataInflater::decodeSlow(const uint32_t* table, int rootBits) {
     for (;;) {
-        uint32_t entry = table[lowBits(m_bits, uint32_t(rootBits))];
-        int used = static_cast<int>(codeBits(entry));
-        if (entry & KindSubTable) {
-            used = rootBits + 1; // at least; known once the root bits are all here
-            if (m_bitCount >= rootBits) {
-                uint32_t width = (entry >> 8) & 15;
-                entry = table[(entry >> 16) + lowBits(m_bits >> rootBits, width)];
-                used = rootBits + static_cast<int>(codeBits(entry));
-            }
-        }
+        int used;
+        uint32_t entry = peekCode(table, rootBits, used);
         if (used <= m_bitCount) {
             m_bits >>= used;
             m_bitCount -= used;
@@ -792,7 +798,7 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base,
         return out;
     }
     int length = static_cast<int>(entry >> 16) + static_cast<int>(takeBits(int(extraBits(entry))));
-    uint32_t code = decodeSlow(m_distances, DistanceRootBits);
+    uint32_t code = decodeSlow(distances(), DistanceRootBits);
     if (!(code & KindLength)) throw DataInflationError();
     int distance = static_cast<int>(code >> 16) + static_cast<int>(takeBits(int(extraBits(code))));
     if (distance > m_windowSize || distance > static_cast<int>(out - base) + history) throw DataInflationError();
@@ -826,8 +832,7 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
     uint32_t count = static_cast<uint32_t>(m_bitCount);
-    // Both tables from one pointer: m_distances is m_literals +
-    // DistanceTableOffset in both storages.
+    // Both tables from one pointer: the distances sit at DistanceTableOffset.
     const uint32_t* const tables = m_literals;
     const uint32_t* const literals = tables;
     const uint32_t literalMask = (1u << LiteralRootBits) - 1;
@@ -1020,11 +1025,12 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, 
         }
         const int length = stepValue(entry, before, bits);
 
-        entry = m_distances[bits & distanceMask];
+        const uint32_t* const distanceTable = distances();
+        entry = distanceTable[bits & distanceMask];
         if (entry & KindSubTable) {
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;
-            entry = m_distances[(entry >> 16) + lowBits(bits, codeBits(entry))];
+            entry = distanceTable[(entry >> 16) + lowBits(bits, codeBits(entry))];
         }
         before = bits;
         bits >>= stepBits(entry);
@@ -1112,13 +1118,8 @@ uint8_t* DataInflater::copyStored(uint8_t* out, uint8_t* end) {
 // in its block, so it is often one of the long codes behind the root.
 void DataInflater::takeEndOfBlock() {
     bufferInputBits();
-    uint32_t entry = m_literals[lowBits(m_bits, LiteralRootBits)];
-    int used = static_cast<int>(codeBits(entry));
-    if ((entry & KindSubTable) && m_bitCount >= LiteralRootBits) {
-        const uint32_t width = (entry >> 8) & 15;
-        entry = m_literals[(entry >> 16) + lowBits(m_bits >> LiteralRootBits, width)];
-        used = LiteralRootBits + static_cast<int>(codeBits(entry));
-    }
+    int used;
+    const uint32_t entry = peekCode(m_literals, LiteralRootBits, used);
     if (!(entry & KindEnd) || used > m_bitCount) return;
     m_bits >>= used;
     m_bitCount -= used;
@@ -1144,8 +1145,14 @@ void DataInflater::keepHistory(const uint8_t* start, int produced) {
     }
     if (m_windowPosition + produced > size + WindowRoom) moveHistoryToFront();
     std::memcpy(m_window.get() + m_windowPosition, start, static_cast<size_t>(produced));
+    extendHistory(produced);
+}
+
+// The bytes just written behind the history join it; it keeps at most the
+// window size.
+void DataInflater::extendHistory(int produced) {
     m_windowPosition += produced;
-    m_windowFill = m_windowFill + produced < size ? m_windowFill + produced : size;
+    m_windowFill = m_windowFill + produced < m_windowSize ? m_windowFill + produced : m_windowSize;
     clearSlack();
 }
 

@@ -95,6 +95,7 @@ private:
     void readBlockHeader();
     void readDynamicTables();
     void useFixedTables();
+    uint32_t peekCode(const uint32_t* table, int rootBits, int& used) const;
     uint32_t decodeSlow(const uint32_t* table, int rootBits);
     uint8_t* readDirect(uint8_t* start, uint8_t* end);
     uint8_t* readThroughWindow(uint8_t* out, uint8_t* end);
@@ -112,6 +113,7 @@ private:
     void takeEndOfBlock();
     void bufferInputBits();
     void keepHistory(const uint8_t* start, int produced);
+    void extendHistory(int produced);
     void moveHistoryToFront();
     void clearSlack();
 
@@ -141,8 +143,9 @@ private:
 
     // The current block's tables: the process-wide fixed ones, or the
     // dynamic ones built into this object.
+    // The distance table follows at DistanceTableOffset, in both storages.
     const uint32_t* m_literals = nullptr;
-    const uint32_t* m_distances = nullptr; // always m_literals + DistanceTableOffset
+    const uint32_t* distances() const { return m_literals + DistanceTableOffset; }
     uint32_t m_tables[LiteralTableSize + DistanceTableSize]; // literal/length, then distance
     uint32_t m_codeLengthTable[CodeLengthTableSize];
     uint8_t m_input[InputBlockSize];

@@ -60,6 +60,35 @@ inline std::vector<uint8_t> zlibDeflate(const std::vector<uint8_t>& in, int leve
     return out;
 }
 
+// A raw deflate stream of in, compressed piece by piece, each piece at its
+// own level (0 makes stored blocks); the pieces' lengths add up to in's.
+struct DeflatePiece {
+    size_t length;
+    int level;
+};
+
+inline std::vector<uint8_t> deflateInPieces(const std::vector<uint8_t>& in, const std::vector<DeflatePiece>& pieces) {
+    z_stream s{};
+    if (deflateInit2(&s, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+    std::vector<uint8_t> out(deflateBound(&s, uLong(in.size())) + 4096);
+    s.next_out = out.data();
+    s.avail_out = uInt(out.size());
+    size_t at = 0;
+    bool ok = true;
+    for (const DeflatePiece& piece : pieces) {
+        ok = ok && deflateParams(&s, piece.level, Z_DEFAULT_STRATEGY) == Z_OK;
+        s.next_in = const_cast<Bytef*>(in.data() + at);
+        s.avail_in = uInt(piece.length);
+        ok = ok && deflate(&s, Z_NO_FLUSH) == Z_OK;
+        at += piece.length;
+    }
+    ok = ok && at == in.size() && deflate(&s, Z_FINISH) == Z_STREAM_END;
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    if (!ok) return {};
+    return out;
+}
+
 inline std::vector<uint8_t> readFile(const std::string& path) {
     std::vector<uint8_t> bytes;
     FILE* f = std::fopen(path.c_str(), "rb");

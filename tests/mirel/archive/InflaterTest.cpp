@@ -125,29 +125,18 @@ TEST(InflaterRealStreams, ReadsOfEverySizeBetween) {
     }
 }
 
-// Runs with a short period, which deflate codes as references of that
-// distance overlapping themselves: every period from 1 to 9, long and short.
 // Stored and Huffman blocks in turn, read in sizes that switch between the
 // window (small reads) and the caller's buffer (large ones, and every stored
 // block): the history must stay whole across the switches and across its
 // moves to the window's front.
 TEST(InflaterRealStreams, MixedBlocksAndReadSizes) {
-    z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
     const std::vector<uint8_t>& text = corpus();
-    std::vector<uint8_t> stream(deflateBound(&z, uLong(text.size())) + 4096);
-    z.next_out = stream.data();
-    z.avail_out = uInt(stream.size());
     const size_t piece = 9000;
-    for (size_t at = 0, n = 0; at < text.size(); at += piece, n++) {
-        ASSERT_EQ(deflateParams(&z, n % 2 ? 0 : 9, Z_DEFAULT_STRATEGY), Z_OK);
-        z.next_in = const_cast<Bytef*>(text.data() + at);
-        z.avail_in = uInt(std::min(piece, text.size() - at));
-        ASSERT_EQ(deflate(&z, Z_NO_FLUSH), Z_OK);
-    }
-    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-    stream.resize(z.total_out);
-    deflateEnd(&z);
+    std::vector<testarchive::DeflatePiece> pieces;
+    for (size_t at = 0, n = 0; at < text.size(); at += piece, n++)
+        pieces.push_back({std::min(piece, text.size() - at), n % 2 ? 0 : 9});
+    const std::vector<uint8_t> stream = testarchive::deflateInPieces(text, pieces);
+    ASSERT_FALSE(stream.empty());
 
     const int sizes[] = {1, 4096, 40000, 300, 16384, 16385, 7, 2000, 16384, 16384, 16384, 70000, 5};
     MemoryDataSource source(stream.data(), int(stream.size()), false);
@@ -176,20 +165,9 @@ TEST(InflaterRealStreams, ReferencesIntoALongStoredBlock) {
     const size_t repeatFrom = original.size() - 32000;
     for (size_t i = 0; i < 20000; i++) original.push_back(original[repeatFrom + i]);
 
-    z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    std::vector<uint8_t> stream(deflateBound(&z, uLong(original.size())) + 4096);
-    z.next_out = stream.data();
-    z.avail_out = uInt(stream.size());
-    const size_t pieces[][2] = {{0, 4000}, {4000, storedBytes}, {4000 + storedBytes, 20000}};
-    for (int n = 0; n < 3; n++) {
-        ASSERT_EQ(deflateParams(&z, n == 1 ? 0 : 9, Z_DEFAULT_STRATEGY), Z_OK);
-        z.next_in = original.data() + pieces[n][0];
-        z.avail_in = uInt(pieces[n][1]);
-        ASSERT_EQ(deflate(&z, n == 2 ? Z_FINISH : Z_NO_FLUSH), n == 2 ? Z_STREAM_END : Z_OK);
-    }
-    stream.resize(z.total_out);
-    deflateEnd(&z);
+    const std::vector<uint8_t> stream =
+        testarchive::deflateInPieces(original, {{4000, 9}, {storedBytes, 0}, {20000, 9}});
+    ASSERT_FALSE(stream.empty());
 
     for (int chunk : {7, 1000, 4096, 40000}) {
         SCOPED_TRACE("reads of " + std::to_string(chunk));
@@ -197,6 +175,8 @@ TEST(InflaterRealStreams, ReferencesIntoALongStoredBlock) {
     }
 }
 
+// Runs with a short period, which deflate codes as references of that
+// distance overlapping themselves: every period from 1 to 9, long and short.
 TEST(InflaterRealStreams, ShortPeriodsRepeat) {
     for (int period = 1; period <= 9; period++) {
         for (size_t run : {size_t(5), size_t(30), size_t(700)}) {

@@ -170,7 +170,7 @@ TEST(PngRowsTest, RowsMatchTheFiltersAtEveryWidth) {
 
 // Each filter type on a hand-worked row; any type past 4 is refused, writing nothing
 // for it.
-TEST(PngRowsTest, UnfilterRowRefusesUnknownTypes) {
+TEST(PngRowsTest, UnfilterRowDecodesEachTypeAndRefusesUnknownOnes) {
     const Bytes in = {10, 20, 30, 40, 50, 60};
     const Bytes up = {1, 2, 3, 4, 5, 6};
     struct Case {
