@@ -853,6 +853,7 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
     uint32_t entry = literals[bits & literalMask];
     const uint8_t* const inLimit = inEnd - FastInputMargin;
     uint8_t* const outLimit = end - FastOutputMargin;
+    int distance = m_distance;
     while (in <= inLimit && out <= outLimit) {
         if (entry & KindLiteral) {
             // Runs of literals: a literal code found in the root is at most
@@ -878,8 +879,10 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
                         bits >>= entry & StepBitsMask;
                         count -= entry;
                         *out++ = static_cast<uint8_t>(entry >> 16);
-                        refill();
+                        // The 12 bits left cover the root: the lookup
+                        // need not wait for the refill.
                         entry = literals[bits & literalMask];
+                        refill();
                         continue;
                     }
                 }
@@ -898,8 +901,8 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
         count -= entry;
         if (entry & KindLiteral) {
             *out++ = static_cast<uint8_t>(entry >> 16);
-            refill();
             entry = literals[bits & literalMask];
+            refill();
             continue;
         }
         if (!(entry & KindLength)) {
@@ -919,11 +922,17 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
         bits >>= entry & StepBitsMask;
         count -= entry;
         if (!(entry & KindLength)) throw DataInflationError();
-        const int distance = stepValue(entry, before, bits);
-        refill();
-        entry = literals[bits & literalMask];
+        distance = stepValue(entry, before, bits);
+        // Most matches leave a root's width of bits: the next lookup then
+        // overlaps the refill instead of waiting for it.
+        if ((count & StepBitsMask) >= LiteralRootBits) {
+            entry = literals[bits & literalMask];
+            refill();
+        } else {
+            refill();
+            entry = literals[bits & literalMask];
+        }
 
-        m_distance = distance; // a match that passes a read through the window is finished from it
         const int produced = static_cast<int>(out - base);
         if (distance > produced) {
             // Reaches back into the history of earlier calls (or too far).
@@ -937,6 +946,7 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
                 continue;
             }
             m_remaining = length;
+            m_distance = distance;
             m_state = BackReference;
             out = copyMatch(out, end, base);
             continue;
@@ -945,6 +955,7 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
         copyWithin(out, distance, length);
         out += length;
     }
+    m_distance = distance; // a match that passes a read through the window is finished from it
     count &= StepBitsMask;
     m_inputPosition = static_cast<int>(in - m_input);
     m_bits = bits & ((uint64_t(1) << count) - 1);
