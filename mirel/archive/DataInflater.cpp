@@ -912,16 +912,19 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
         }
         const int length = stepValue(entry, before, bits);
 
+        // A distance in the root is the common case: one test tells it
+        // from a sub-table link and from a slot no code reaches.
         entry = tables[DistanceTableOffset + (bits & distanceMask)];
-        if (entry & KindSubTable) {
+        if ((entry & (KindSubTable | KindLength)) != KindLength) {
+            if (!(entry & KindSubTable)) throw DataInflationError();
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;
             entry = tables[DistanceTableOffset + (entry >> 16) + lowBits(bits, codeBits(entry))];
+            if (!(entry & KindLength)) throw DataInflationError();
         }
         before = bits;
         bits >>= entry & StepBitsMask;
         count -= entry;
-        if (!(entry & KindLength)) throw DataInflationError();
         distance = stepValue(entry, before, bits);
         // Most matches leave a root's width of bits: the next lookup then
         // overlaps the refill instead of waiting for it.
