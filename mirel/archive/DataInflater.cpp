@@ -91,8 +91,9 @@ SymbolEntries makeSymbolEntries() {
         s.literal[257 + i] = KindLength | uint32_t(LengthExtra[i]) | uint32_t(LengthBase[i]) << 16;
     for (int i = 0; i < 30; i++)
         s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) | uint32_t(DistanceBase[i]) << 16;
-    for (uint32_t i = 0; i < CodeLengthSymbols; i++) s.codeLength[i] = KindLiteral | i << 16;
-    for (int i = 0; i < 3; i++) s.codeLength[16 + i] |= RepeatExtra[i];
+    // A length is one kind, a run another, so the common case takes one test.
+    for (uint32_t i = 0; i < 16; i++) s.codeLength[i] = KindLiteral | i << 16;
+    for (uint32_t i = 0; i < 3; i++) s.codeLength[16 + i] = KindLength | RepeatExtra[i] | (16 + i) << 16;
     return s;
 }
 
@@ -659,7 +660,8 @@ void DataInflater::readDynamicTables() {
                CodeLengthTableSize);
 
     const int total = literals + distances;
-    int previous = -1; // no length read yet
+    // Every length written is the previous one for the next run: a run
+    // repeats lengths[at - 1], and none is there while at is 0.
     int at = 0;
 
     // While eight bytes of input are at hand, the lengths come from a local
@@ -683,24 +685,22 @@ void DataInflater::readDynamicTables() {
             count |= 56;
         }
         const uint32_t entry = m_codeLengthTable[bits & CodeLengthMask];
-        if (!(entry & KindLiteral)) break;
-        const int symbol = static_cast<int>(entry >> 16);
         const uint32_t step = stepBits(entry);
-        if (symbol < 16) {
-            lengths[at++] = static_cast<uint8_t>(symbol);
-            previous = symbol;
+        if (entry & KindLiteral) {
+            lengths[at++] = static_cast<uint8_t>(entry >> 16);
             bits >>= step;
             count -= step;
             continue;
         }
-        if (symbol == 16 && previous < 0) break;
+        if (!(entry & KindLength)) break;
+        const int symbol = static_cast<int>(entry >> 16);
+        if (symbol == 16 && at == 0) break;
         const int repeat = RepeatBase[symbol - 16] + static_cast<int>(lowBits(bits, step) >> codeBits(entry));
         if (at + repeat > total) break;
-        const int value = symbol == 16 ? previous : 0;
+        const int value = symbol == 16 ? lengths[at - 1] : 0;
         const uint64_t run = uint64_t(value) * 0x0101010101010101u;
         for (int n = 0; n < repeat; n += 8) std::memcpy(lengths + at + n, &run, 8);
         at += repeat;
-        previous = value;
         bits >>= step;
         count -= step;
     }
@@ -711,25 +711,22 @@ void DataInflater::readDynamicTables() {
     while (at < total) {
         topUpBits(); // a symbol and its repeat bits take at most 14
         uint32_t entry = decodeSlow(m_codeLengthTable, CodeLengthRootBits);
-        if (!(entry & KindLiteral)) throw DataInflationError();
+        if (!(entry & (KindLiteral | KindLength))) throw DataInflationError();
         int symbol = static_cast<int>(entry >> 16);
         if (symbol < 16) {
             lengths[at++] = static_cast<uint8_t>(symbol);
-            previous = symbol;
             continue;
         }
         int repeat;
         int value = 0;
         if (symbol == 16) {
-            if (previous < 0) throw DataInflationError();
+            if (at == 0) throw DataInflationError();
             repeat = 3 + static_cast<int>(takeBits(2));
-            value = previous;
+            value = lengths[at - 1];
         } else if (symbol == 17) {
             repeat = 3 + static_cast<int>(takeBits(3));
-            previous = 0;
         } else {
             repeat = 11 + static_cast<int>(takeBits(7));
-            previous = 0;
         }
         if (at + repeat > total) throw DataInflationError();
         std::memset(lengths + at, value, static_cast<size_t>(repeat));
