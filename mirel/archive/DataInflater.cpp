@@ -260,19 +260,8 @@ inline uint32_t reverseBits(uint32_t code, int length) {
     return r >> (16 - length);
 }
 
-// Builds a lookup table for a canonical code: a root of 2^rootBits entries,
-// then one level of sub-tables for longer codes, each just wide enough for
-// the codes that share its root prefix. An empty slot (an incomplete code)
-// keeps kind 0 and consumes the width of its level, so a stream that ends
-// inside it reads as out of data, and one that does not as corrupt.
-//
-// The root is filled the way it is indexed: a code of length L sits at its
-// reversed code, below 2^L, and the table is doubled (its first half copied
-// into the second) on the way from one length to the next, which repeats
-// each entry at every index that ends in its code. Small blocks, whose codes
-// are many and short, pay a few block copies instead of a store per slot.
-void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries, uint32_t* table,
-                int rootBits, int capacity) {
+// The number of symbols of each length, 0 to 15.
+void countLengths(const uint8_t* lengths, int symbolCount, int* count) {
     // Four counters per length: runs of one length (zeros, mostly) would
     // otherwise make every increment wait for the one before.
     int lanes[4][MaxCodeLength + 1] = {};
@@ -284,10 +273,26 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
         lanes[3][lengths[s + 3]]++;
     }
     for (; s < symbolCount; s++) lanes[0][lengths[s]]++;
-    int count[MaxCodeLength + 1];
     for (int len = 0; len <= MaxCodeLength; len++)
         count[len] = lanes[0][len] + lanes[1][len] + lanes[2][len] + lanes[3][len];
+}
 
+// Builds a lookup table for a canonical code: a root of 2^rootBits entries,
+// then one level of sub-tables for longer codes, each just wide enough for
+// the codes that share its root prefix. An empty slot (an incomplete code)
+// keeps kind 0 and consumes the width of its level, so a stream that ends
+// inside it reads as out of data, and one that does not as corrupt.
+//
+// The root is filled the way it is indexed: a code of length L sits at its
+// reversed code, below 2^L, and the table is doubled (its first half copied
+// into the second) on the way from one length to the next, which repeats
+// each entry at every index that ends in its code. Small blocks, whose codes
+// are many and short, pay a few block copies instead of a store per slot.
+//
+// count holds the number of symbols of each length (the code-length decoder
+// counts them as it goes); the build uses it up.
+void buildTable(const uint8_t* lengths, int symbolCount, int* count, const uint32_t* entries, uint32_t* table,
+                int rootBits, int capacity) {
     int left = 1;
     for (int len = 1; len <= MaxCodeLength; len++) {
         left = left * 2 - count[len];
@@ -395,9 +400,12 @@ FixedTables makeFixedTables() {
     for (; i < 288; i++) lengths[i] = 8;
     for (; i < 288 + 32; i++) lengths[i] = 5;
     // Every fixed code fits its root: no sub-tables.
-    buildTable(lengths, LiteralSymbols, Symbols.literal, t.literal, DataInflater::LiteralRootBits,
+    int count[MaxCodeLength + 1];
+    countLengths(lengths, LiteralSymbols, count);
+    buildTable(lengths, LiteralSymbols, count, Symbols.literal, t.literal, DataInflater::LiteralRootBits,
                1 << DataInflater::LiteralRootBits);
-    buildTable(lengths + LiteralSymbols, DistanceSymbols, Symbols.distance, t.distance,
+    countLengths(lengths + LiteralSymbols, DistanceSymbols, count);
+    buildTable(lengths + LiteralSymbols, DistanceSymbols, count, Symbols.distance, t.distance,
                DataInflater::DistanceRootBits, 1 << DataInflater::DistanceRootBits);
     return t;
 }
@@ -656,13 +664,19 @@ void DataInflater::readDynamicTables() {
     uint8_t lengths[LiteralSymbols + DistanceSymbols + RunOvershoot];
     std::memset(lengths, 0, CodeLengthSymbols);
     for (int i = 0; i < codeLengths; i++) lengths[CodeLengthOrder[i]] = static_cast<uint8_t>(takeBits(3));
-    buildTable(lengths, CodeLengthSymbols, Symbols.codeLength, m_codeLengthTable, CodeLengthRootBits,
+    int codeCount[MaxCodeLength + 1];
+    countLengths(lengths, CodeLengthSymbols, codeCount);
+    buildTable(lengths, CodeLengthSymbols, codeCount, Symbols.codeLength, m_codeLengthTable, CodeLengthRootBits,
                CodeLengthTableSize);
 
     const int total = literals + distances;
     // Every length written is the previous one for the next run: a run
     // repeats lengths[at - 1], and none is there while at is 0.
     int at = 0;
+    // The lengths are counted as they are decoded, the literal/length and
+    // distance ones together: the distance code's few are counted apart
+    // later and taken off.
+    int lengthCount[MaxCodeLength + 1] = {};
 
     // While eight bytes of input are at hand, the lengths come from a local
     // bit buffer topped up by one load whenever a symbol might not fit, and
@@ -688,6 +702,7 @@ void DataInflater::readDynamicTables() {
         const uint32_t step = stepBits(entry);
         if (entry & KindLiteral) {
             lengths[at++] = static_cast<uint8_t>(entry >> 16);
+            lengthCount[entry >> 16]++;
             bits >>= step;
             count -= step;
             continue;
@@ -700,6 +715,7 @@ void DataInflater::readDynamicTables() {
         const int value = symbol == 16 ? lengths[at - 1] : 0;
         const uint64_t run = uint64_t(value) * 0x0101010101010101u;
         for (int n = 0; n < repeat; n += 8) std::memcpy(lengths + at + n, &run, 8);
+        lengthCount[value] += repeat;
         at += repeat;
         bits >>= step;
         count -= step;
@@ -715,6 +731,7 @@ void DataInflater::readDynamicTables() {
         int symbol = static_cast<int>(entry >> 16);
         if (symbol < 16) {
             lengths[at++] = static_cast<uint8_t>(symbol);
+            lengthCount[symbol]++;
             continue;
         }
         int repeat;
@@ -730,11 +747,14 @@ void DataInflater::readDynamicTables() {
         }
         if (at + repeat > total) throw DataInflationError();
         std::memset(lengths + at, value, static_cast<size_t>(repeat));
+        lengthCount[value] += repeat;
         at += repeat;
     }
-    buildTable(lengths, literals, Symbols.literal, m_tables, LiteralRootBits, LiteralTableSize);
-    buildTable(lengths + literals, distances, Symbols.distance, m_tables + DistanceTableOffset, DistanceRootBits,
-               DistanceTableSize);
+    countLengths(lengths + literals, distances, codeCount);
+    for (int len = 0; len <= MaxCodeLength; len++) lengthCount[len] -= codeCount[len];
+    buildTable(lengths, literals, lengthCount, Symbols.literal, m_tables, LiteralRootBits, LiteralTableSize);
+    buildTable(lengths + literals, distances, codeCount, Symbols.distance, m_tables + DistanceTableOffset,
+               DistanceRootBits, DistanceTableSize);
     m_literals = m_tables;
 }
 
