@@ -254,6 +254,26 @@ constexpr ByteReversal makeByteReversal() {
 
 constexpr ByteReversal Reversed = makeByteReversal();
 
+// The 11-bit codes reversed, for the codes that fit a root: one lookup per
+// code where two bytes would take two.
+constexpr int ShortCodeBits = 11;
+static_assert(DataInflater::LiteralRootBits <= ShortCodeBits && DataInflater::DistanceRootBits <= ShortCodeBits &&
+                  DataInflater::CodeLengthRootBits <= ShortCodeBits,
+              "every root code has a reversal");
+
+struct ShortCodeReversal {
+    uint16_t of[1 << ShortCodeBits];
+};
+
+constexpr ShortCodeReversal makeShortCodeReversal() {
+    ShortCodeReversal t{};
+    for (int c = 0; c < (1 << ShortCodeBits); c++)
+        t.of[c] = static_cast<uint16_t>(Reversed.of[c & 0xFF] << 3 | Reversed.of[c >> 8] >> 5);
+    return t;
+}
+
+constexpr ShortCodeReversal ReversedShort = makeShortCodeReversal();
+
 // The low length bits of code (length <= 15 < 16), in the opposite order.
 inline uint32_t reverseBits(uint32_t code, int length) {
     uint32_t r = uint32_t(Reversed.of[code & 0xFF]) << 8 | Reversed.of[(code >> 8) & 0xFF];
@@ -334,8 +354,9 @@ void buildTable(const uint8_t* lengths, int symbolCount, int* count, const uint3
     for (int len = minLength; len <= rootTop; len++) {
         growRoot(len);
         const uint32_t lengthBits = codeEntry(0, len);
+        const int unused = ShortCodeBits - len; // code < 2^len: the reversal's low bits are 0
         for (const int stop = i + count[len]; i < stop; i++, code++)
-            table[reverseBits(code, len)] = entries[sorted[i]] + lengthBits;
+            table[ReversedShort.of[code] >> unused] = entries[sorted[i]] + lengthBits;
         code <<= 1;
     }
     growRoot(rootBits);
