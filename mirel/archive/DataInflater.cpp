@@ -334,8 +334,20 @@ void buildTable(const uint8_t* lengths, int symbolCount, int* count, const uint3
         for (uint32_t i = 0; i < rootSize; i++) table[i] = emptyEntry(rootBits); // every lookup finds an empty slot
         return;
     }
+    // Eight lengths at a time: a text block's unused symbols come in long
+    // runs (controls, bytes above 127), which one test passes over, and the
+    // eight of a group take no loop branch.
     uint16_t sorted[LiteralSymbols];
-    for (int s = 0; s < symbolCount; s++)
+    constexpr int Group = 8;
+    int s = 0;
+    for (; s + Group <= symbolCount; s += Group) {
+        uint64_t group;
+        std::memcpy(&group, lengths + s, Group);
+        if (group == 0) continue;
+        for (int k = s; k < s + Group; k++)
+            if (lengths[k]) sorted[offset[lengths[k]]++] = static_cast<uint16_t>(k);
+    }
+    for (; s < symbolCount; s++)
         if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
 
     int maxLength = MaxCodeLength;
