@@ -320,15 +320,18 @@ __attribute__((target_clones("avx2", "default")))
 #endif
 void buildTable(const uint8_t* lengths, int symbolCount, int* count, const uint32_t* entries, uint32_t* table,
                 int rootBits, int capacity) {
+    // The code space left at each length, and where each length's symbols
+    // start in the sorted list, in one pass.
     int left = 1;
+    int offset[MaxCodeLength + 2];
+    offset[1] = 0;
     for (int len = 1; len <= MaxCodeLength; len++) {
         left = left * 2 - count[len];
         if (left < 0) throw DataInflationError(); // over-subscribed
+        offset[len + 1] = offset[len] + count[len];
     }
 
     const uint32_t rootSize = 1u << rootBits;
-    int offset[MaxCodeLength + 2] = {};
-    for (int len = 1; len <= MaxCodeLength; len++) offset[len + 1] = offset[len] + count[len];
     int used = offset[MaxCodeLength + 1];
     if (used == 0) {
         for (uint32_t i = 0; i < rootSize; i++) table[i] = emptyEntry(rootBits); // every lookup finds an empty slot
