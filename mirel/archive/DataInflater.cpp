@@ -748,6 +748,15 @@ void DataInflater::readDynamicTables() {
             lengthCount[entry >> 16]++;
             bits >>= step;
             count -= step;
+            // A length's code takes at most 7 bits, so the bits held for
+            // this step still cover the next code if it is a length too.
+            const uint32_t second = m_codeLengthTable[bits & CodeLengthMask];
+            if (at < total && (second & KindLiteral)) {
+                lengths[at++] = static_cast<uint8_t>(second >> 16);
+                lengthCount[second >> 16]++;
+                bits >>= stepBits(second);
+                count -= stepBits(second);
+            }
             continue;
         }
         if (!(entry & KindLength)) break;
