@@ -91,8 +91,9 @@ SymbolEntries makeSymbolEntries() {
         s.literal[257 + i] = KindLength | uint32_t(LengthExtra[i]) | uint32_t(LengthBase[i]) << 16;
     for (int i = 0; i < 30; i++)
         s.distance[i] = KindLength | uint32_t(DistanceExtra[i]) | uint32_t(DistanceBase[i]) << 16;
-    for (uint32_t i = 0; i < CodeLengthSymbols; i++) s.codeLength[i] = KindLiteral | i << 16;
-    for (int i = 0; i < 3; i++) s.codeLength[16 + i] |= RepeatExtra[i];
+    // A length is one kind, a run another, so the common case takes one test.
+    for (uint32_t i = 0; i < 16; i++) s.codeLength[i] = KindLiteral | i << 16;
+    for (uint32_t i = 0; i < 3; i++) s.codeLength[16 + i] = KindLength | RepeatExtra[i] | (16 + i) << 16;
     return s;
 }
 
@@ -253,10 +254,47 @@ constexpr ByteReversal makeByteReversal() {
 
 constexpr ByteReversal Reversed = makeByteReversal();
 
+// The 11-bit codes reversed, for the codes that fit a root: one lookup per
+// code where two bytes would take two.
+constexpr int ShortCodeBits = 11;
+static_assert(DataInflater::LiteralRootBits <= ShortCodeBits && DataInflater::DistanceRootBits <= ShortCodeBits &&
+                  DataInflater::CodeLengthRootBits <= ShortCodeBits,
+              "every root code has a reversal");
+
+struct ShortCodeReversal {
+    uint16_t of[1 << ShortCodeBits];
+};
+
+constexpr ShortCodeReversal makeShortCodeReversal() {
+    ShortCodeReversal t{};
+    for (int c = 0; c < (1 << ShortCodeBits); c++)
+        t.of[c] = static_cast<uint16_t>(Reversed.of[c & 0xFF] << 3 | Reversed.of[c >> 8] >> 5);
+    return t;
+}
+
+constexpr ShortCodeReversal ReversedShort = makeShortCodeReversal();
+
 // The low length bits of code (length <= 15 < 16), in the opposite order.
 inline uint32_t reverseBits(uint32_t code, int length) {
     uint32_t r = uint32_t(Reversed.of[code & 0xFF]) << 8 | Reversed.of[(code >> 8) & 0xFF];
     return r >> (16 - length);
+}
+
+// The number of symbols of each length, 0 to 15.
+void countLengths(const uint8_t* lengths, int symbolCount, int* count) {
+    // Four counters per length: runs of one length (zeros, mostly) would
+    // otherwise make every increment wait for the one before.
+    int lanes[4][MaxCodeLength + 1] = {};
+    int s = 0;
+    for (; s + 4 <= symbolCount; s += 4) {
+        lanes[0][lengths[s]]++;
+        lanes[1][lengths[s + 1]]++;
+        lanes[2][lengths[s + 2]]++;
+        lanes[3][lengths[s + 3]]++;
+    }
+    for (; s < symbolCount; s++) lanes[0][lengths[s]]++;
+    for (int len = 0; len <= MaxCodeLength; len++)
+        count[len] = lanes[0][len] + lanes[1][len] + lanes[2][len] + lanes[3][len];
 }
 
 // Builds a lookup table for a canonical code: a root of 2^rootBits entries,
@@ -270,39 +308,49 @@ inline uint32_t reverseBits(uint32_t code, int length) {
 // into the second) on the way from one length to the next, which repeats
 // each entry at every index that ends in its code. Small blocks, whose codes
 // are many and short, pay a few block copies instead of a store per slot.
-void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries, uint32_t* table,
+//
+// count holds the number of symbols of each length (the code-length decoder
+// counts them as it goes); the build uses it up.
+//
+// On x86 machines with AVX2 the root's doublings and the sub-tables' clears
+// move 32 bytes a step instead of 16: measured about 0.8 M instructions
+// fewer per 800 blocks.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void buildTable(const uint8_t* lengths, int symbolCount, int* count, const uint32_t* entries, uint32_t* table,
                 int rootBits, int capacity) {
-    // Four counters per length: runs of one length (zeros, mostly) would
-    // otherwise make every increment wait for the one before.
-    int lanes[4][MaxCodeLength + 1] = {};
-    int s = 0;
-    for (; s + 4 <= symbolCount; s += 4) {
-        lanes[0][lengths[s]]++;
-        lanes[1][lengths[s + 1]]++;
-        lanes[2][lengths[s + 2]]++;
-        lanes[3][lengths[s + 3]]++;
-    }
-    for (; s < symbolCount; s++) lanes[0][lengths[s]]++;
-    int count[MaxCodeLength + 1];
-    for (int len = 0; len <= MaxCodeLength; len++)
-        count[len] = lanes[0][len] + lanes[1][len] + lanes[2][len] + lanes[3][len];
-
+    // The code space left at each length, and where each length's symbols
+    // start in the sorted list, in one pass.
     int left = 1;
+    int offset[MaxCodeLength + 2];
+    offset[1] = 0;
     for (int len = 1; len <= MaxCodeLength; len++) {
         left = left * 2 - count[len];
         if (left < 0) throw DataInflationError(); // over-subscribed
+        offset[len + 1] = offset[len] + count[len];
     }
 
     const uint32_t rootSize = 1u << rootBits;
-    int offset[MaxCodeLength + 2] = {};
-    for (int len = 1; len <= MaxCodeLength; len++) offset[len + 1] = offset[len] + count[len];
     int used = offset[MaxCodeLength + 1];
     if (used == 0) {
         for (uint32_t i = 0; i < rootSize; i++) table[i] = emptyEntry(rootBits); // every lookup finds an empty slot
         return;
     }
+    // Eight lengths at a time: a text block's unused symbols come in long
+    // runs (controls, bytes above 127), which one test passes over, and the
+    // eight of a group take no loop branch.
     uint16_t sorted[LiteralSymbols];
-    for (int s = 0; s < symbolCount; s++)
+    constexpr int Group = 8;
+    int s = 0;
+    for (; s + Group <= symbolCount; s += Group) {
+        uint64_t group;
+        std::memcpy(&group, lengths + s, Group);
+        if (group == 0) continue;
+        for (int k = s; k < s + Group; k++)
+            if (lengths[k]) sorted[offset[lengths[k]]++] = static_cast<uint16_t>(k);
+    }
+    for (; s < symbolCount; s++)
         if (lengths[s]) sorted[offset[lengths[s]]++] = static_cast<uint16_t>(s);
 
     int maxLength = MaxCodeLength;
@@ -328,8 +376,9 @@ void buildTable(const uint8_t* lengths, int symbolCount, const uint32_t* entries
     for (int len = minLength; len <= rootTop; len++) {
         growRoot(len);
         const uint32_t lengthBits = codeEntry(0, len);
+        const int unused = ShortCodeBits - len; // code < 2^len: the reversal's low bits are 0
         for (const int stop = i + count[len]; i < stop; i++, code++)
-            table[reverseBits(code, len)] = entries[sorted[i]] + lengthBits;
+            table[ReversedShort.of[code] >> unused] = entries[sorted[i]] + lengthBits;
         code <<= 1;
     }
     growRoot(rootBits);
@@ -394,9 +443,12 @@ FixedTables makeFixedTables() {
     for (; i < 288; i++) lengths[i] = 8;
     for (; i < 288 + 32; i++) lengths[i] = 5;
     // Every fixed code fits its root: no sub-tables.
-    buildTable(lengths, LiteralSymbols, Symbols.literal, t.literal, DataInflater::LiteralRootBits,
+    int count[MaxCodeLength + 1];
+    countLengths(lengths, LiteralSymbols, count);
+    buildTable(lengths, LiteralSymbols, count, Symbols.literal, t.literal, DataInflater::LiteralRootBits,
                1 << DataInflater::LiteralRootBits);
-    buildTable(lengths + LiteralSymbols, DistanceSymbols, Symbols.distance, t.distance,
+    countLengths(lengths + LiteralSymbols, DistanceSymbols, count);
+    buildTable(lengths + LiteralSymbols, DistanceSymbols, count, Symbols.distance, t.distance,
                DataInflater::DistanceRootBits, 1 << DataInflater::DistanceRootBits);
     return t;
 }
@@ -655,12 +707,19 @@ void DataInflater::readDynamicTables() {
     uint8_t lengths[LiteralSymbols + DistanceSymbols + RunOvershoot];
     std::memset(lengths, 0, CodeLengthSymbols);
     for (int i = 0; i < codeLengths; i++) lengths[CodeLengthOrder[i]] = static_cast<uint8_t>(takeBits(3));
-    buildTable(lengths, CodeLengthSymbols, Symbols.codeLength, m_codeLengthTable, CodeLengthRootBits,
+    int codeCount[MaxCodeLength + 1];
+    countLengths(lengths, CodeLengthSymbols, codeCount);
+    buildTable(lengths, CodeLengthSymbols, codeCount, Symbols.codeLength, m_codeLengthTable, CodeLengthRootBits,
                CodeLengthTableSize);
 
     const int total = literals + distances;
-    int previous = -1; // no length read yet
+    // Every length written is the previous one for the next run: a run
+    // repeats lengths[at - 1], and none is there while at is 0.
     int at = 0;
+    // The lengths are counted as they are decoded, the literal/length and
+    // distance ones together: the distance code's few are counted apart
+    // later and taken off.
+    int lengthCount[MaxCodeLength + 1] = {};
 
     // While eight bytes of input are at hand, the lengths come from a local
     // bit buffer topped up by one load whenever a symbol might not fit, and
@@ -683,24 +742,33 @@ void DataInflater::readDynamicTables() {
             count |= 56;
         }
         const uint32_t entry = m_codeLengthTable[bits & CodeLengthMask];
-        if (!(entry & KindLiteral)) break;
-        const int symbol = static_cast<int>(entry >> 16);
         const uint32_t step = stepBits(entry);
-        if (symbol < 16) {
-            lengths[at++] = static_cast<uint8_t>(symbol);
-            previous = symbol;
+        if (entry & KindLiteral) {
+            lengths[at++] = static_cast<uint8_t>(entry >> 16);
+            lengthCount[entry >> 16]++;
             bits >>= step;
             count -= step;
+            // A length's code takes at most 7 bits, so the bits held for
+            // this step still cover the next code if it is a length too.
+            const uint32_t second = m_codeLengthTable[bits & CodeLengthMask];
+            if (at < total && (second & KindLiteral)) {
+                lengths[at++] = static_cast<uint8_t>(second >> 16);
+                lengthCount[second >> 16]++;
+                bits >>= stepBits(second);
+                count -= stepBits(second);
+            }
             continue;
         }
-        if (symbol == 16 && previous < 0) break;
+        if (!(entry & KindLength)) break;
+        const int symbol = static_cast<int>(entry >> 16);
+        if (symbol == 16 && at == 0) break;
         const int repeat = RepeatBase[symbol - 16] + static_cast<int>(lowBits(bits, step) >> codeBits(entry));
         if (at + repeat > total) break;
-        const int value = symbol == 16 ? previous : 0;
+        const int value = symbol == 16 ? lengths[at - 1] : 0;
         const uint64_t run = uint64_t(value) * 0x0101010101010101u;
         for (int n = 0; n < repeat; n += 8) std::memcpy(lengths + at + n, &run, 8);
+        lengthCount[value] += repeat;
         at += repeat;
-        previous = value;
         bits >>= step;
         count -= step;
     }
@@ -711,33 +779,34 @@ void DataInflater::readDynamicTables() {
     while (at < total) {
         topUpBits(); // a symbol and its repeat bits take at most 14
         uint32_t entry = decodeSlow(m_codeLengthTable, CodeLengthRootBits);
-        if (!(entry & KindLiteral)) throw DataInflationError();
+        if (!(entry & (KindLiteral | KindLength))) throw DataInflationError();
         int symbol = static_cast<int>(entry >> 16);
         if (symbol < 16) {
             lengths[at++] = static_cast<uint8_t>(symbol);
-            previous = symbol;
+            lengthCount[symbol]++;
             continue;
         }
         int repeat;
         int value = 0;
         if (symbol == 16) {
-            if (previous < 0) throw DataInflationError();
+            if (at == 0) throw DataInflationError();
             repeat = 3 + static_cast<int>(takeBits(2));
-            value = previous;
+            value = lengths[at - 1];
         } else if (symbol == 17) {
             repeat = 3 + static_cast<int>(takeBits(3));
-            previous = 0;
         } else {
             repeat = 11 + static_cast<int>(takeBits(7));
-            previous = 0;
         }
         if (at + repeat > total) throw DataInflationError();
         std::memset(lengths + at, value, static_cast<size_t>(repeat));
+        lengthCount[value] += repeat;
         at += repeat;
     }
-    buildTable(lengths, literals, Symbols.literal, m_tables, LiteralRootBits, LiteralTableSize);
-    buildTable(lengths + literals, distances, Symbols.distance, m_tables + DistanceTableOffset, DistanceRootBits,
-               DistanceTableSize);
+    countLengths(lengths + literals, distances, codeCount);
+    for (int len = 0; len <= MaxCodeLength; len++) lengthCount[len] -= codeCount[len];
+    buildTable(lengths, literals, lengthCount, Symbols.literal, m_tables, LiteralRootBits, LiteralTableSize);
+    buildTable(lengths + literals, distances, codeCount, Symbols.distance, m_tables + DistanceTableOffset,
+               DistanceRootBits, DistanceTableSize);
     m_literals = m_tables;
 }
 

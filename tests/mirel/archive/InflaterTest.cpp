@@ -411,6 +411,29 @@ std::vector<StreamCase> streamCases() {
         cases.push_back({"incomplete codes", w.take(), false, "xxx", "", false});
     }
     {
+        // A run of the previous length that starts in the literal/length
+        // lengths and ends in the distance lengths: each table gets its own
+        // share of the run's lengths (all five would over-subscribe length 2).
+        BitWriter w;
+        DynamicBlock block(w, true, lengthsFor(258, {{'a', 2}, {256, 2}, {257, 2}}), lengthsFor(2, {{0, 2}, {1, 2}}));
+        block.lengthSymbol(18);
+        w.bits(97 - 11, 7); // symbols 0-96
+        block.lengthSymbol(2); // 'a'
+        block.lengthSymbol(18);
+        w.bits(138 - 11, 7); // 98-235
+        block.lengthSymbol(18);
+        w.bits(20 - 11, 7);    // 236-255
+        block.lengthSymbol(2); // 256
+        block.lengthSymbol(16);
+        w.bits(0, 2); // three more: 257 and both distances
+        block.literal('a');
+        block.literal('a');
+        block.literal(257); // length 3
+        block.distance(1);  // distance 2
+        block.literal(256);
+        cases.push_back({"repeat run across into the distance lengths", w.take(), false, "aaaaa", "", false});
+    }
+    {
         // Lengths 1..14 once each and three of 15: one slot too many at 15.
         std::vector<int> lit(257, 0);
         for (int i = 0; i < 14; i++) lit[size_t(i)] = i + 1;
