@@ -311,13 +311,6 @@ void countLengths(const uint8_t* lengths, int symbolCount, int* count) {
 //
 // count holds the number of symbols of each length (the code-length decoder
 // counts them as it goes); the build uses it up.
-//
-// On x86 machines with AVX2 the root's doublings and the sub-tables' clears
-// move 32 bytes a step instead of 16: measured about 0.8 M instructions
-// fewer per 800 blocks.
-#if defined(__GNUC__) && defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
 void buildTable(const uint8_t* lengths, int symbolCount, int* count, const uint32_t* entries, uint32_t* table,
                 int rootBits, int capacity) {
     // The code space left at each length, and where each length's symbols
