@@ -27,8 +27,8 @@ namespace {
 
 constexpr uint32_t KindSubTable = 0x1000;
 constexpr uint32_t KindEnd = 0x2000;
-constexpr uint32_t KindLength = 0x4000; // a length, or a distance in the distance table
-constexpr uint32_t KindLiteral = 0x8000;
+constexpr uint32_t KindLength = 0x4000;  // a length; a distance; a run in the code-length table
+constexpr uint32_t KindLiteral = 0x8000; // a literal; a length in the code-length table
 
 constexpr int MaxCodeLength = 15;
 constexpr int LiteralSymbols = 288;
@@ -779,17 +779,9 @@ void DataInflater::readDynamicTables() {
             lengthCount[symbol]++;
             continue;
         }
-        int repeat;
-        int value = 0;
-        if (symbol == 16) {
-            if (at == 0) throw DataInflationError();
-            repeat = 3 + static_cast<int>(takeBits(2));
-            value = lengths[at - 1];
-        } else if (symbol == 17) {
-            repeat = 3 + static_cast<int>(takeBits(3));
-        } else {
-            repeat = 11 + static_cast<int>(takeBits(7));
-        }
+        if (symbol == 16 && at == 0) throw DataInflationError();
+        const int repeat = RepeatBase[symbol - 16] + static_cast<int>(takeBits(RepeatExtra[symbol - 16]));
+        const int value = symbol == 16 ? lengths[at - 1] : 0;
         if (at + repeat > total) throw DataInflationError();
         std::memset(lengths + at, value, static_cast<size_t>(repeat));
         lengthCount[value] += repeat;

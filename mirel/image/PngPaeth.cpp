@@ -8,21 +8,16 @@
 #include <emmintrin.h>
 #endif
 
+#include "mirel/image/PixelLanes.h"
+
 namespace mirel {
 
 namespace {
 
 #if defined(__SSE2__)
-inline __m128i load4(const uint8_t* p) {
-    uint32_t word;
-    std::memcpy(&word, p, 4);
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), _mm_setzero_si128());
-}
-
-inline __m128i load3(const uint8_t* p) {
-    uint32_t word = p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16;
-    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(word)), _mm_setzero_si128());
-}
+// A pixel's bytes widened to 16-bit lanes.
+inline __m128i load4(const uint8_t* p) { return _mm_unpacklo_epi8(pixelBytes4(p), _mm_setzero_si128()); }
+inline __m128i load3(const uint8_t* p) { return _mm_unpacklo_epi8(pixelBytes3(p), _mm_setzero_si128()); }
 
 inline uint32_t packed(__m128i lanes) {
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes)));

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "mirel/image/PixelLanes.h"
 #include "mirel/image/PngPaeth.h"
 
 namespace mirel {
@@ -20,17 +21,6 @@ namespace {
 // which moves exactly Bpp. A 3-byte pixel's fourth lane carries the next
 // pixel's bytes through sums that no other lane sees, and its store lands
 // where the next step writes.
-inline __m128i bytes4(const uint8_t* p) {
-    uint32_t word;
-    std::memcpy(&word, p, 4);
-    return _mm_cvtsi32_si128(static_cast<int>(word));
-}
-
-inline __m128i bytes3(const uint8_t* p) {
-    return _mm_cvtsi32_si128(
-        static_cast<int>(p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16));
-}
-
 template <int Bpp>
 inline void storeBytes(uint8_t* out, __m128i pixel, bool last) {
     uint32_t word = static_cast<uint32_t>(_mm_cvtsi128_si32(pixel));
@@ -43,10 +33,10 @@ void subRowSimd(uint8_t* out, const uint8_t* in, size_t rowLength) {
     const size_t last = rowLength - Bpp;
     __m128i a = _mm_setzero_si128();
     for (size_t i = 0; i < last; i += Bpp) {
-        a = _mm_add_epi8(a, bytes4(in + i));
+        a = _mm_add_epi8(a, pixelBytes4(in + i));
         storeBytes<Bpp>(out + i, a, false);
     }
-    a = _mm_add_epi8(a, Bpp == 4 ? bytes4(in + last) : bytes3(in + last));
+    a = _mm_add_epi8(a, Bpp == 4 ? pixelBytes4(in + last) : pixelBytes3(in + last));
     storeBytes<Bpp>(out + last, a, true);
 }
 
@@ -63,11 +53,11 @@ void averageRowSimd(uint8_t* out, const uint8_t* in, const uint8_t* up, size_t r
     const size_t last = rowLength - Bpp;
     __m128i a = _mm_setzero_si128();
     for (size_t i = 0; i < last; i += Bpp) {
-        a = averagePixel(a, bytes4(up + i), bytes4(in + i));
+        a = averagePixel(a, pixelBytes4(up + i), pixelBytes4(in + i));
         storeBytes<Bpp>(out + i, a, false);
     }
-    a = Bpp == 4 ? averagePixel(a, bytes4(up + last), bytes4(in + last))
-                 : averagePixel(a, bytes3(up + last), bytes3(in + last));
+    a = Bpp == 4 ? averagePixel(a, pixelBytes4(up + last), pixelBytes4(in + last))
+                 : averagePixel(a, pixelBytes3(up + last), pixelBytes3(in + last));
     storeBytes<Bpp>(out + last, a, true);
 }
 
