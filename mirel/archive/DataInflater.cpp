@@ -129,7 +129,7 @@ inline void copyPair(uint8_t* to, const uint8_t* from) {
 // 8 bytes back holds distance good bytes and garbage behind them; stepping
 // by the distance overwrites the garbage with the next word, which repeats
 // the pattern as a byte-wise copy would.
-inline void copyWithin(uint8_t* out, int distance, int length) {
+inline void copyWithin(uint8_t* out, size_t distance, size_t length) {
     const uint8_t* from = out - distance;
     uint8_t* const stop = out + length;
     uint64_t word;
@@ -1019,7 +1019,8 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
             continue;
         }
         if (distance > window) throw DataInflationError();
-        copyWithin(out, distance, length);
+        // Both are positive: widened unsigned, they cost no sign extension.
+        copyWithin(out, static_cast<uint32_t>(distance), static_cast<uint32_t>(length));
         out += length;
     }
     m_distance = distance; // a match that passes a read through the window is finished from it
@@ -1118,7 +1119,7 @@ uint8_t* DataInflater::decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, 
 
         if (distance > m_windowSize || distance > static_cast<int>(out - base) + history) throw DataInflationError();
         if (distance <= out - base && end - out >= length + CopyOvershoot) {
-            copyWithin(out, distance, length);
+            copyWithin(out, static_cast<uint32_t>(distance), static_cast<uint32_t>(length));
             out += length;
             continue;
         }
