@@ -109,13 +109,13 @@ TEST(InflaterRealStreams, ZlibEveryLevelAndStrategy) {
     }
 }
 
-// Reads from the least the fast loop takes (290 bytes) to many KiB:
+// Reads from the least the fast loop takes (306 bytes) to many KiB:
 // references that reach into earlier reads come from the history (whole, or
 // partly from it and partly from this read), and each read may end inside a
 // match.
 TEST(InflaterRealStreams, ReadsOfEverySizeBetween) {
     const int strategies[] = {Z_DEFAULT_STRATEGY, Z_RLE, Z_FIXED};
-    const int chunks[] = {281, 282, 289, 290, 300, 1000, 4096, 5000, 40000, 65536};
+    const int chunks[] = {281, 282, 305, 306, 310, 1000, 4096, 5000, 40000, 65536};
     for (int strategy : strategies) {
         std::vector<uint8_t> stream = zlibDeflate(corpus(), 9, -15, strategy);
         for (int chunk : chunks) {
