@@ -729,6 +729,12 @@ void DataInflater::readDynamicTables() {
     uint64_t bits = m_bits;
     uint32_t count = static_cast<uint32_t>(m_bitCount);
     constexpr uint32_t CodeLengthMask = (1u << CodeLengthRootBits) - 1;
+    auto takeLength = [&](uint32_t entry) {
+        lengths[at++] = static_cast<uint8_t>(entry >> 16);
+        lengthCount[entry >> 16]++;
+        bits >>= stepBits(entry);
+        count -= stepBits(entry);
+    };
     while (at < total) {
         if (count < MaxCodeLengthStep) {
             if (inEnd - in < 8) break;
@@ -739,19 +745,11 @@ void DataInflater::readDynamicTables() {
         const uint32_t entry = m_codeLengthTable[bits & CodeLengthMask];
         const uint32_t step = stepBits(entry);
         if (entry & KindLiteral) {
-            lengths[at++] = static_cast<uint8_t>(entry >> 16);
-            lengthCount[entry >> 16]++;
-            bits >>= step;
-            count -= step;
+            takeLength(entry);
             // A length's code takes at most 7 bits, so the bits held for
             // this step still cover the next code if it is a length too.
             const uint32_t second = m_codeLengthTable[bits & CodeLengthMask];
-            if (at < total && (second & KindLiteral)) {
-                lengths[at++] = static_cast<uint8_t>(second >> 16);
-                lengthCount[second >> 16]++;
-                bits >>= stepBits(second);
-                count -= stepBits(second);
-            }
+            if (at < total && (second & KindLiteral)) takeLength(second);
             continue;
         }
         if (!(entry & KindLength)) break;
