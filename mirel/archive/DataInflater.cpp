@@ -55,7 +55,7 @@ static_assert(SmallRead <= WindowRoom, "a small read fits behind a moved history
 // Literals the fast loop may write in a pass before it looks at the output
 // again: it stops this far from the end of a read through the window, so
 // only the match under way passes it.
-constexpr int LiteralRun = 4;
+constexpr int LiteralRun = 3;
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -918,56 +918,52 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
     const uint8_t* const inLimit = inEnd - FastInputMargin;
     uint8_t* const outLimit = end - FastOutputMargin;
     int distance = m_distance;
-    while (in <= inLimit && out <= outLimit) {
-        if (entry & KindLiteral) {
-            // Runs of literals: a literal code found in the root is at most
-            // 11 bits, so four fit in the 56 bits held, and the lookup after
-            // the fourth still sees 12. A run that ends sooner may leave too
-            // few for a whole reference: the buffer is refilled behind the
-            // code already looked up.
-            bits >>= entry & StepBitsMask;
-            count -= entry;
-            *out++ = static_cast<uint8_t>(entry >> 16);
-            entry = literals[bits & literalMask];
-            if (entry & KindLiteral) {
-                bits >>= entry & StepBitsMask;
-                count -= entry;
-                *out++ = static_cast<uint8_t>(entry >> 16);
-                entry = literals[bits & literalMask];
-                if (entry & KindLiteral) {
-                    bits >>= entry & StepBitsMask;
-                    count -= entry;
-                    *out++ = static_cast<uint8_t>(entry >> 16);
-                    entry = literals[bits & literalMask];
-                    if (entry & KindLiteral) {
-                        bits >>= entry & StepBitsMask;
-                        count -= entry;
-                        *out++ = static_cast<uint8_t>(entry >> 16);
-                        // The 12 bits left cover the root: the lookup
-                        // need not wait for the refill.
-                        entry = literals[bits & literalMask];
-                        refill();
-                        continue;
-                    }
-                }
-            }
-            refill();
-        }
-        if (MIREL_RARELY(entry & KindSubTable)) {
-            bits >>= LiteralRootBits;
-            count -= LiteralRootBits;
-            entry = literals[(entry >> 16) + lowBits(bits, codeBits(entry))];
-        }
-        // One shift takes the code and its extra bits; the value comes out
-        // of the bits as they were before it.
-        uint64_t before = bits;
+    // One shift takes a step's code and its extra bits; a length or a
+    // distance then comes out of the bits as they were before it. No refill
+    // may come between a step and its value: it would fill the top bits the
+    // shift cleared, and the value would take them in.
+    uint64_t before = bits;
+    auto take = [&] {
+        before = bits;
         bits >>= entry & StepBitsMask;
         count -= entry;
+    };
+    while (in <= inLimit && out <= outLimit) {
+        // A step is taken before its kind is known: the lookup already
+        // says how many bits it has (a sub-table link: the root's width),
+        // so the shift need not wait for the branch.
+        take();
         if (entry & KindLiteral) {
+            // Up to LiteralRun (three) literals without a refill. Of the 56
+            // bits held, two literal codes found in the root take at most 22
+            // and a third step at most 16 (a length with its extra bits),
+            // which leaves the distance lookup 18.
             *out++ = static_cast<uint8_t>(entry >> 16);
             entry = literals[bits & literalMask];
-            refill();
-            continue;
+            take();
+            if (entry & KindLiteral) {
+                *out++ = static_cast<uint8_t>(entry >> 16);
+                entry = literals[bits & literalMask];
+                take();
+                if (entry & KindLiteral) {
+                    *out++ = static_cast<uint8_t>(entry >> 16);
+                    // The 23 bits left cover the root: the lookup need
+                    // not wait for the refill.
+                    entry = literals[bits & literalMask];
+                    refill();
+                    continue;
+                }
+            }
+        }
+        if (MIREL_RARELY(entry & KindSubTable)) {
+            entry = literals[(entry >> 16) + lowBits(bits, codeBits(entry))];
+            take();
+            if (entry & KindLiteral) {
+                *out++ = static_cast<uint8_t>(entry >> 16);
+                entry = literals[bits & literalMask];
+                refill();
+                continue;
+            }
         }
         if (!(entry & KindLength)) {
             if (!(entry & KindEnd)) throw DataInflationError();
@@ -976,9 +972,14 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
         }
         const int length = stepValue(entry, before, bits);
 
+        // The distance is looked up from the bits left (14 at the least)
+        // before the refill, so its load overlaps it. After the refill even
+        // the longest distance step (28 bits) leaves the root's width for
+        // the next lookup, which then overlaps the second refill.
+        entry = tables[DistanceTableOffset + (bits & distanceMask)];
+        refill();
         // A distance in the root is the common case: one test tells it
         // from a sub-table link and from a slot no code reaches.
-        entry = tables[DistanceTableOffset + (bits & distanceMask)];
         if (MIREL_RARELY((entry & (KindSubTable | KindLength)) != KindLength)) {
             if (!(entry & KindSubTable)) throw DataInflationError();
             bits >>= DistanceRootBits;
@@ -986,19 +987,10 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
             entry = tables[DistanceTableOffset + (entry >> 16) + lowBits(bits, codeBits(entry))];
             if (!(entry & KindLength)) throw DataInflationError();
         }
-        before = bits;
-        bits >>= entry & StepBitsMask;
-        count -= entry;
+        take();
         distance = stepValue(entry, before, bits);
-        // Most matches leave a root's width of bits: the next lookup then
-        // overlaps the refill instead of waiting for it.
-        if ((count & StepBitsMask) >= LiteralRootBits) {
-            entry = literals[bits & literalMask];
-            refill();
-        } else {
-            refill();
-            entry = literals[bits & literalMask];
-        }
+        entry = literals[bits & literalMask];
+        refill();
 
         const int produced = static_cast<int>(out - base);
         if (MIREL_RARELY(distance > produced)) {

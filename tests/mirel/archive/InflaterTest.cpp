@@ -193,6 +193,37 @@ TEST(InflaterRealStreams, ShortPeriodsRepeat) {
     }
 }
 
+// Rare bytes among a few common ones get literal codes near the root's 11
+// bits, and copies of 11 to 40 bytes lengths and distances with extra bits:
+// the fast loop's runs of literals before a reference then use nearly all the
+// bits one refill gives, which a step that miscounts them gets wrong.
+TEST(InflaterRealStreams, LongLiteralCodesBeforeReferences) {
+    std::vector<uint8_t> data;
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    while (data.size() < 300000) {
+        const uint32_t pick = next() % 100;
+        if (pick < 80) {
+            data.push_back(uint8_t("etao"[next() % 4]));
+        } else if (pick < 92 || data.size() < 5000) {
+            data.push_back(uint8_t(next()));
+        } else {
+            const size_t distance = 5 + next() % 4995;
+            const size_t length = 11 + next() % 30;
+            for (size_t i = 0; i < length; i++) data.push_back(data[data.size() - distance]);
+        }
+    }
+    for (int level : {1, 6, 9}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        std::vector<uint8_t> stream = zlibDeflate(data, level, -15, Z_DEFAULT_STRATEGY);
+        EXPECT_EQ(inflateAll(stream, false, int(data.size()) + 1), data);
+        EXPECT_EQ(inflateAll(stream, false, 4096), data);
+    }
+}
+
 // A zlib stream with a 512-byte window: the header's window size is honoured
 // and the ring wraps many times.
 TEST(InflaterRealStreams, SmallWindow) {
