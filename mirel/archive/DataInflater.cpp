@@ -978,9 +978,9 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
         // the next lookup, which then overlaps the second refill.
         entry = tables[DistanceTableOffset + (bits & distanceMask)];
         refill();
-        // A distance in the root is the common case: one test tells it
-        // from a sub-table link and from a slot no code reaches.
-        if (MIREL_RARELY((entry & (KindSubTable | KindLength)) != KindLength)) {
+        // A distance in the root is the common case: its kind bit alone
+        // tells it from a sub-table link and from a slot no code reaches.
+        if (MIREL_RARELY(!(entry & KindLength))) {
             if (!(entry & KindSubTable)) throw DataInflationError();
             bits >>= DistanceRootBits;
             count -= DistanceRootBits;

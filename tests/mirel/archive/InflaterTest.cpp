@@ -194,9 +194,10 @@ TEST(InflaterRealStreams, ShortPeriodsRepeat) {
 }
 
 // Rare bytes among a few common ones get literal codes near the root's 11
-// bits, and copies of 11 to 40 bytes lengths and distances with extra bits:
-// the fast loop's runs of literals before a reference then use nearly all the
-// bits one refill gives, which a step that miscounts them gets wrong.
+// bits, and copies of 11 to 40 bytes from up to 5 000 back get lengths and
+// distances with extra bits: the fast loop's runs of literals before a
+// reference then use nearly all the bits one refill gives, which a step that
+// miscounts them gets wrong.
 TEST(InflaterRealStreams, LongLiteralCodesBeforeReferences) {
     std::vector<uint8_t> data;
     uint32_t seed = 12345;
