@@ -66,6 +66,8 @@ constexpr uint16_t DistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13, 
                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// Bits of the longest distance step: a 15-bit code and 13 extra bits.
+constexpr int MaxDistanceStep = MaxCodeLength + DistanceExtra[29];
 // Code-length symbols 16, 17 and 18: runs of the previous length or of zeros.
 constexpr uint8_t RepeatBase[3] = {3, 3, 11};
 constexpr uint8_t RepeatExtra[3] = {2, 3, 7};
@@ -891,7 +893,29 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base,
 #define MIREL_RARELY(condition) (condition)
 #endif
 
-MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int history) {
+#if MIREL_INFLATE_BMI2
+// BZHI keeps a step's bits in one instruction, where stepValue spends three.
+// It takes its bit count from the entry's low byte, which is the step's
+// (bits 6 and 7 are clear).
+__attribute__((target("bmi2"))) inline int stepValueBmi2(uint32_t entry, uint64_t before) {
+    const uint32_t step = __builtin_ia32_bzhi_si(static_cast<uint32_t>(before), entry);
+    return static_cast<int>((entry >> 16) + (step >> ((entry >> 8) & 31)));
+}
+#endif
+
+// A length or a distance in the fast loop, twice a match: BZHI measured 2%
+// on text and on fixed codes. The compiler does not choose it by itself, and
+// the plain build of the loop cannot take in the BMI2 form: it is left a call
+// there, which the plain build never makes.
+MIREL_ALWAYS_INLINE int fastStepValue(uint32_t entry, uint64_t before, uint64_t after, bool bmi2) {
+#if MIREL_INFLATE_BMI2
+    if (bmi2) return stepValueBmi2(entry, before);
+#endif
+    return stepValue(entry, before, after);
+}
+
+MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int history,
+                                                          bool bmi2) {
     const uint8_t* in = m_input + m_inputPosition;
     const uint8_t* const inEnd = m_input + m_inputEnd;
     uint64_t bits = m_bits;
@@ -970,14 +994,17 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
             m_state = BlockBoundary;
             break;
         }
-        const int length = stepValue(entry, before, bits);
+        const int length = fastStepValue(entry, before, bits, bmi2);
 
         // The distance is looked up from the bits left (14 at the least)
-        // before the refill, so its load overlaps it. After the refill even
-        // the longest distance step (28 bits) leaves the root's width for
-        // the next lookup, which then overlaps the second refill.
+        // before any refill, so its load overlaps it. The distance step (28
+        // bits at the most) must leave the root's width for the next lookup,
+        // which then overlaps the second refill. So a refill comes first only
+        // when fewer bits are held, which a length straight after a refill
+        // seldom leaves: measured 1 to 2% on text and fixed codes, and 2%
+        // slower on the mixed stream.
         entry = tables[DistanceTableOffset + (bits & distanceMask)];
-        refill();
+        if ((count & StepBitsMask) < MaxDistanceStep + LiteralRootBits) refill();
         // A distance in the root is the common case: its kind bit alone
         // tells it from a sub-table link and from a slot no code reaches.
         if (MIREL_RARELY(!(entry & KindLength))) {
@@ -988,7 +1015,7 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
             if (!(entry & KindLength)) throw DataInflationError();
         }
         take();
-        distance = stepValue(entry, before, bits);
+        distance = fastStepValue(entry, before, bits, bmi2);
         entry = literals[bits & literalMask];
         refill();
 
@@ -1013,7 +1040,7 @@ MIREL_ALWAYS_INLINE uint8_t* DataInflater::decodeFastLoop(uint8_t* out, uint8_t*
         if (distance > window) throw DataInflationError();
         // Both are positive: widened unsigned, they cost no sign extension.
         copyWithin(out, static_cast<uint32_t>(distance), static_cast<uint32_t>(length));
-        out += length;
+        out += static_cast<uint32_t>(length);
     }
     m_distance = distance; // a match that passes a read through the window is finished from it
     count &= StepBitsMask;
@@ -1036,7 +1063,7 @@ const bool CpuHasBmi2 = [] {
 
 __attribute__((target("bmi2"))) uint8_t* DataInflater::decodeFastBmi2(uint8_t* out, uint8_t* end, uint8_t* base,
                                                                         int history) {
-    return decodeFastLoop(out, end, base, history);
+    return decodeFastLoop(out, end, base, history, true);
 }
 #endif
 
@@ -1044,7 +1071,7 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
 #if MIREL_INFLATE_BMI2
     if (CpuHasBmi2) return decodeFastBmi2(out, end, base, history);
 #endif
-    return decodeFastLoop(out, end, base, history);
+    return decodeFastLoop(out, end, base, history, false);
 }
 
 // The tail of a read, or of the input block: the output may end at any
