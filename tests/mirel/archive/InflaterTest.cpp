@@ -606,6 +606,55 @@ TEST(InflaterStreams, StopsAfterInvalidBlockType) {
     EXPECT_EQ(inflater.read(), -1);
 }
 
+// The most a match can take after one refill: an 11-bit literal, a length
+// with an 11-bit code and 5 extra bits, then a distance with a 15-bit code
+// and 13 extra bits, 55 of the 64 bits a refill leaves. Only 9 are left for
+// the next literal's 11-bit code, so the refill the distance needs must come
+// first: left out, the literal's last two bits read as zeros and 'M' (code
+// ...101) decodes as 'L' (...100).
+TEST(InflaterStreams, MatchThatTakesNearlyAllOfARefill) {
+    // Literal/length codes 1 to 9 bits long for 'a' to 'i', then four of 11
+    // bits: 'L', 'M', the end code and length symbol 284 (227 to 257).
+    std::vector<int> literal(285, 0);
+    for (int i = 0; i < 9; i++) literal[size_t('a' + i)] = i + 1;
+    for (int symbol : {int('L'), int('M'), 256, 284}) literal[size_t(symbol)] = 11;
+    // Distance codes 1 to 14 bits long for symbols 0 to 13, then 28 and 29
+    // (24 577 to 32 768 back) with 15.
+    std::vector<int> distance(30, 0);
+    for (int i = 0; i < 14; i++) distance[size_t(i)] = i + 1;
+    distance[28] = distance[29] = 15;
+
+    // A stored block first gives the far references their history.
+    std::vector<uint8_t> expected;
+    for (int i = 0; i < 32768; i++) expected.push_back(uint8_t(i * 7 + (i >> 8)));
+    BitWriter w;
+    w.bits(0, 3);
+    for (uint8_t b : {0x00, 0x80, 0xFF, 0x7F}) w.byte(b); // 32 768 bytes, and its complement
+    for (uint8_t b : expected) w.byte(b);
+
+    DynamicBlock block(w, true, literal, distance);
+    block.allLengths();
+    for (int i = 0; i < 3000; i++) {
+        const int lengthExtra = i % 31;
+        const int distanceExtra = (i * 613) % 8192;
+        block.literal('M');
+        expected.push_back('M');
+        block.literal(284);
+        w.bits(uint32_t(lengthExtra), 5);
+        block.distance(29);
+        w.bits(uint32_t(distanceExtra), 13);
+        const size_t from = expected.size() - size_t(24577 + distanceExtra);
+        for (int k = 0; k < 227 + lengthExtra; k++) expected.push_back(expected[from + size_t(k)]);
+    }
+    block.literal(256);
+    const std::vector<uint8_t> stream = w.take();
+
+    for (int chunk : {int(expected.size()) + 1, 4096}) {
+        SCOPED_TRACE("reads of " + std::to_string(chunk));
+        EXPECT_EQ(inflateAll(stream, false, chunk), expected);
+    }
+}
+
 // Real streams cut short fail with "Out of data" wherever the cut falls,
 // never with garbage or a crash.
 TEST(InflaterStreams, TruncatedRealStreams) {
