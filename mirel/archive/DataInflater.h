@@ -106,6 +106,7 @@ private:
     // may still reach.
     uint8_t* decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int history);
     uint8_t* decodeFastBmi2(uint8_t* out, uint8_t* end, uint8_t* base, int history); // x86 only
+    // The body of both; bmi2 is true only in decodeFastBmi2.
     uint8_t* decodeFastLoop(uint8_t* out, uint8_t* end, uint8_t* base, int history, bool bmi2);
     uint8_t* decodeCareful(uint8_t* out, uint8_t* end, uint8_t* base, int history);
     uint8_t* decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base, int history);
