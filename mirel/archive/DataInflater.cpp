@@ -230,16 +230,18 @@ inline uint32_t emptyEntry(int width) { return uint32_t(width) | uint32_t(width)
 inline uint32_t stepBits(uint32_t entry) { return entry & StepBitsMask; }
 inline uint32_t codeBits(uint32_t entry) { return (entry >> 8) & 15; }
 inline uint32_t extraBits(uint32_t entry) { return stepBits(entry) - codeBits(entry); }
-// The length or distance of a whole step, from the bit buffer as it was
-// before the step: the base plus the extra bits behind the code.
-// The step's bits are the buffer before it less the buffer after it moved
-// back up, which reuses the shift count just used and needs no mask. A step
-// takes at most 28 bits, so 32 hold them; bit 12 (a sub-table link) is clear
-// in a leaf, so the code-bits shift needs no mask beyond the one 32-bit
-// shifts apply anyway.
-inline int stepValue(uint32_t entry, uint64_t before, uint64_t after) {
-    const uint32_t step = static_cast<uint32_t>(before - (after << stepBits(entry)));
+// The length or distance of a whole step, from the bits it took (code first,
+// extra bits above): the base plus the extra bits. A step takes at most 28
+// bits, so 32 hold them; bit 12 (a sub-table link) is clear in a leaf, so the
+// code-bits shift needs no mask beyond the one 32-bit shifts apply anyway.
+inline int valueOfStep(uint32_t entry, uint32_t step) {
     return static_cast<int>((entry >> 16) + (step >> ((entry >> 8) & 31)));
+}
+// The same from the bit buffer as it was before the step and after it. The
+// step's bits are the buffer before it less the buffer after it moved back
+// up, which reuses the shift count just used and needs no mask.
+inline int stepValue(uint32_t entry, uint64_t before, uint64_t after) {
+    return valueOfStep(entry, static_cast<uint32_t>(before - (after << stepBits(entry))));
 }
 
 struct ByteReversal {
@@ -898,8 +900,7 @@ uint8_t* DataInflater::decodeSlowPath(uint8_t* out, uint8_t* end, uint8_t* base,
 // It takes its bit count from the entry's low byte, which is the step's
 // (bits 6 and 7 are clear).
 __attribute__((target("bmi2"))) inline int stepValueBmi2(uint32_t entry, uint64_t before) {
-    const uint32_t step = __builtin_ia32_bzhi_si(static_cast<uint32_t>(before), entry);
-    return static_cast<int>((entry >> 16) + (step >> ((entry >> 8) & 31)));
+    return valueOfStep(entry, __builtin_ia32_bzhi_si(static_cast<uint32_t>(before), entry));
 }
 #endif
 
