@@ -10,6 +10,5 @@ constexpr int ErrorTextStep = 256;     // bytes
 mirel::MemoryDataSink error_text(ErrorTextCapacity, ErrorTextStep);
 
 std::string last_error() {
-    return std::string(reinterpret_cast<const char*>(error_text.data()),
-                       static_cast<size_t>(error_text.position()));
+    return std::string(reinterpret_cast<const char*>(error_text.data()), static_cast<size_t>(error_text.position()));
 }

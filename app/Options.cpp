@@ -6,18 +6,17 @@
 #include <cstdio>
 #include <strings.h>
 
-const char* const UsageText =
-    "frimble thing, or something.\n"
-    "options:\n"
-    "\t-width/-x <width> - set display width\n"
-    "\t-height/-y <height> - set display height\n"
-    "\t-depth <depth> - set display depth (for fullscreen only)\n"
-    "\t-fullscreen - enable fullscreen display\n"
-    "\t-nosound - no sound output\n"
-    "\t-sound [none|oss|esd|alsa] - select sound output driver\n"
-    "\t-detail [full|medium|low] - select detail level\n"
-    "\n"
-    "\n";
+const char* const UsageText = "frimble thing, or something.\n"
+                              "options:\n"
+                              "\t-width/-x <width> - set display width\n"
+                              "\t-height/-y <height> - set display height\n"
+                              "\t-depth <depth> - set display depth (for fullscreen only)\n"
+                              "\t-fullscreen - enable fullscreen display\n"
+                              "\t-nosound - no sound output\n"
+                              "\t-sound [none|oss|esd|alsa] - select sound output driver\n"
+                              "\t-detail [full|medium|low] - select detail level\n"
+                              "\n"
+                              "\n";
 
 namespace {
 

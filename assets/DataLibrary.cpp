@@ -79,6 +79,7 @@ void DataLibrary::close() {
 uint32_t DataLibrary::pathHash(const char* path) {
     uint32_t h = HashSeed;
     if (!path) return h;
-    for (const char* p = path; *p; p++) h = (h * HashMultiplier) ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    for (const char* p = path; *p; p++)
+        h = (h * HashMultiplier) ^ static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
     return h;
 }

@@ -7,31 +7,25 @@
 
 namespace datagen {
 
-float convex_polygon_distance(float x, float y, const std::vector<float>& xs,
-                              const std::vector<float>& ys) {
+float convex_polygon_distance(float x, float y, const std::vector<float>& xs, const std::vector<float>& ys) {
     const size_t n = xs.size();
     float area = 0;
-    for (size_t i = 0; i < n; ++i)
-        area += xs[i] * ys[(i + 1) % n] - xs[(i + 1) % n] * ys[i];
+    for (size_t i = 0; i < n; ++i) area += xs[i] * ys[(i + 1) % n] - xs[(i + 1) % n] * ys[i];
     const float sign = area > 0 ? 1.0f : -1.0f;
     float best = -1e9f;
     for (size_t i = 0; i < n; ++i) {
         const float ex = xs[(i + 1) % n] - xs[i], ey = ys[(i + 1) % n] - ys[i];
         const float length = std::sqrt(ex * ex + ey * ey);
-        if (length <= 0)
-            continue;
+        if (length <= 0) continue;
         const float d = sign * ((x - xs[i]) * ey - (y - ys[i]) * ex) / length;
-        if (d > best)
-            best = d;
+        if (d > best) best = d;
     }
     return best;
 }
 
 Rgb rgb(int r, int g, int b) { return Rgb{r / 255.0f, g / 255.0f, b / 255.0f}; }
 
-Rgb mix(Rgb a, Rgb b, float t) {
-    return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+Rgb mix(Rgb a, Rgb b, float t) { return Rgb{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 Rgb scale(Rgb c, float k) { return Rgb{c.r * k, c.g * k, c.b * k}; }
 
@@ -39,18 +33,15 @@ Canvas::Canvas(int width, int height, Rgb fill)
     : width_(width), height_(height), pixels_(size_t(width) * height, fill) {}
 
 void Canvas::blend(int x, int y, Rgb c, float alpha) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha <= 0.0f)
-        return;
-    if (alpha > 1.0f)
-        alpha = 1.0f;
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || alpha <= 0.0f) return;
+    if (alpha > 1.0f) alpha = 1.0f;
     Rgb& p = pixels_[size_t(y) * width_ + x];
     p = mix(p, c, alpha);
 }
 
 void Canvas::fill_rect(int x0, int y0, int x1, int y1, Rgb c) {
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            blend(x, y, c, 1.0f);
+        for (int x = x0; x < x1; ++x) blend(x, y, c, 1.0f);
 }
 
 void Canvas::fill_sdf(int x0, int y0, int x1, int y1, const Sdf& shape, Rgb c, float alpha) {
@@ -62,21 +53,16 @@ void Canvas::fill_sdf(int x0, int y0, int x1, int y1, const Sdf& shape, Rgb c, f
         for (int x = x0; x < x1; ++x) {
             float d = shape(x + 0.5f, y + 0.5f);
             float coverage = 0.5f - d;
-            if (coverage <= 0.0f)
-                continue;
-            if (coverage > 1.0f)
-                coverage = 1.0f;
+            if (coverage <= 0.0f) continue;
+            if (coverage > 1.0f) coverage = 1.0f;
             blend(x, y, c, coverage * alpha);
         }
     }
 }
 
 void Canvas::disc(float cx, float cy, float radius, Rgb c, float alpha) {
-    auto shape = [=](float x, float y) {
-        return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - radius;
-    };
-    fill_sdf(int(cx - radius - 2), int(cy - radius - 2), int(cx + radius + 3),
-             int(cy + radius + 3), shape, c, alpha);
+    auto shape = [=](float x, float y) { return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - radius; };
+    fill_sdf(int(cx - radius - 2), int(cy - radius - 2), int(cx + radius + 3), int(cy + radius + 3), shape, c, alpha);
 }
 
 void Canvas::ring(float cx, float cy, float radius, float thickness, Rgb c, float alpha) {
@@ -85,8 +71,7 @@ void Canvas::ring(float cx, float cy, float radius, float thickness, Rgb c, floa
         return std::fabs(d) - thickness * 0.5f;
     };
     float reach = radius + thickness + 2;
-    fill_sdf(int(cx - reach), int(cy - reach), int(cx + reach + 1), int(cy + reach + 1), shape,
-             c, alpha);
+    fill_sdf(int(cx - reach), int(cy - reach), int(cx + reach + 1), int(cy + reach + 1), shape, c, alpha);
 }
 
 void Canvas::line(float x0, float y0, float x1, float y1, float thickness, Rgb c, float alpha) {
@@ -100,13 +85,11 @@ void Canvas::line(float x0, float y0, float x1, float y1, float thickness, Rgb c
         return std::sqrt(px * px + py * py) - thickness * 0.5f;
     };
     float reach = thickness + 2;
-    fill_sdf(int(std::fmin(x0, x1) - reach), int(std::fmin(y0, y1) - reach),
-             int(std::fmax(x0, x1) + reach + 1), int(std::fmax(y0, y1) + reach + 1), shape, c,
-             alpha);
+    fill_sdf(int(std::fmin(x0, x1) - reach), int(std::fmin(y0, y1) - reach), int(std::fmax(x0, x1) + reach + 1),
+             int(std::fmax(y0, y1) + reach + 1), shape, c, alpha);
 }
 
-void Canvas::rounded_rect(float x0, float y0, float x1, float y1, float radius, Rgb c,
-                          float alpha) {
+void Canvas::rounded_rect(float x0, float y0, float x1, float y1, float radius, Rgb c, float alpha) {
     const float cx = 0.5f * (x0 + x1), cy = 0.5f * (y0 + y1);
     const float hx = 0.5f * (x1 - x0) - radius, hy = 0.5f * (y1 - y0) - radius;
     auto shape = [=](float x, float y) {
@@ -122,14 +105,12 @@ void Canvas::rounded_rect(float x0, float y0, float x1, float y1, float radius, 
 void Canvas::shade_rect(int x0, int y0, int x1, int y1, float k) {
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            if (x >= 0 && y >= 0 && x < width_ && y < height_)
-                set(x, y, scale(get(x, y), k));
+            if (x >= 0 && y >= 0 && x < width_ && y < height_) set(x, y, scale(get(x, y), k));
 }
 
 void Canvas::paste(const Canvas& other, int x, int y) {
     for (int j = 0; j < other.height(); ++j)
-        for (int i = 0; i < other.width(); ++i)
-            blend(x + i, y + j, other.get(i, j), 1.0f);
+        for (int i = 0; i < other.width(); ++i) blend(x + i, y + j, other.get(i, j), 1.0f);
 }
 
 namespace {
@@ -165,8 +146,7 @@ const Glyph kGlyphs[] = {
 
 const Glyph* find_glyph(char ch) {
     for (const Glyph& g : kGlyphs)
-        if (g.ch == ch)
-            return &g;
+        if (g.ch == ch) return &g;
     return nullptr;
 }
 
@@ -184,8 +164,7 @@ void Canvas::text(int x, int y, const char* str, int cell, Rgb c) {
             for (int row = 0; row < 7; ++row)
                 for (int col = 0; col < 5; ++col)
                     if (g->rows[row] & (0x10 >> col))
-                        fill_rect(x + col * cell, y + row * cell, x + (col + 1) * cell,
-                                  y + (row + 1) * cell, c);
+                        fill_rect(x + col * cell, y + row * cell, x + (col + 1) * cell, y + (row + 1) * cell, c);
         }
         x += 6 * cell;
     }
@@ -194,10 +173,8 @@ void Canvas::text(int x, int y, const char* str, int cell, Rgb c) {
 namespace {
 
 uint8_t to_byte(float v) {
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= 1.0f)
-        return 255;
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
     return uint8_t(v * 255.0f + 0.5f);
 }
 
@@ -219,8 +196,7 @@ RgbaImage Canvas::to_image() const {
 
 RgbaImage Canvas::to_image_with_alpha(const std::vector<float>& alpha) const {
     RgbaImage image = to_image();
-    for (size_t i = 0; i < pixels_.size() && i < alpha.size(); ++i)
-        image.pixels[4 * i + 3] = to_byte(alpha[i]);
+    for (size_t i = 0; i < pixels_.size() && i < alpha.size(); ++i) image.pixels[4 * i + 3] = to_byte(alpha[i]);
     return image;
 }
 

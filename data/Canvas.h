@@ -12,8 +12,7 @@ namespace datagen {
 
 // Signed distance (approximately, exact on the edges' normals) from a point to
 // a convex polygon given by its corners in either winding; negative inside.
-float convex_polygon_distance(float x, float y, const std::vector<float>& xs,
-                              const std::vector<float>& ys);
+float convex_polygon_distance(float x, float y, const std::vector<float>& xs, const std::vector<float>& ys);
 
 // A colour with float channels in [0, 1]; painters mix in float and round
 // once when the canvas becomes an image.
@@ -49,8 +48,7 @@ public:
     void disc(float cx, float cy, float radius, Rgb c, float alpha = 1.0f);
     void ring(float cx, float cy, float radius, float thickness, Rgb c, float alpha = 1.0f);
     void line(float x0, float y0, float x1, float y1, float thickness, Rgb c, float alpha = 1.0f);
-    void rounded_rect(float x0, float y0, float x1, float y1, float radius, Rgb c,
-                      float alpha = 1.0f);
+    void rounded_rect(float x0, float y0, float x1, float y1, float radius, Rgb c, float alpha = 1.0f);
     // Multiplies every pixel of the box by k (shading, vignettes).
     void shade_rect(int x0, int y0, int x1, int y1, float k);
     // Copies another canvas with its top-left corner at (x, y).

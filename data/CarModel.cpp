@@ -12,13 +12,11 @@ namespace car {
 
 std::vector<ProfilePoint> body_outline() {
     const double e = kBodyHalfLength;
-    return {{-e, -0.15},       {-e + 0.08, -0.25}, {e - 0.08, -0.25}, {e, -0.15},
-            {e, 0.15},         {e - 0.1, 0.25},    {-e + 0.2, 0.25},  {-e, 0.12}};
+    return {{-e, -0.15}, {-e + 0.08, -0.25}, {e - 0.08, -0.25}, {e, -0.15},
+            {e, 0.15},   {e - 0.1, 0.25},    {-e + 0.2, 0.25},  {-e, 0.12}};
 }
 
-std::vector<ProfilePoint> cabin_outline() {
-    return {{-0.45, 0.25}, {0.95, 0.25}, {0.85, 0.6}, {-0.05, 0.6}};
-}
+std::vector<ProfilePoint> cabin_outline() { return {{-0.45, 0.25}, {0.95, 0.25}, {0.85, 0.6}, {-0.05, 0.6}}; }
 
 std::vector<double> outline_marks(const std::vector<ProfilePoint>& outline) {
     std::vector<double> marks{0.0};
@@ -28,26 +26,23 @@ std::vector<double> outline_marks(const std::vector<ProfilePoint>& outline) {
         const ProfilePoint& b = outline[(i + 1) % n];
         marks.push_back(marks.back() + std::sqrt((b.r - a.r) * (b.r - a.r) + (b.y - a.y) * (b.y - a.y)));
     }
-    for (double& m : marks)
-        m /= marks.back();
+    for (double& m : marks) m /= marks.back();
     return marks;
 }
 
 std::vector<ProfilePoint> wheel_profile() {
-    return {{0, 0.12},     {0.08, 0.12},  {0.14, 0.1},   {0.17, 0.09},  {0.23, 0.11},
-            {0.275, 0.12}, {0.3, 0.095},  {0.3, -0.095}, {0.275, -0.12}, {0.23, -0.11},
-            {0.17, -0.09}, {0.14, -0.1},  {0.08, -0.12}, {0, -0.12}};
+    return {{0, 0.12},     {0.08, 0.12},   {0.14, 0.1},   {0.17, 0.09},  {0.23, 0.11}, {0.275, 0.12}, {0.3, 0.095},
+            {0.3, -0.095}, {0.275, -0.12}, {0.23, -0.11}, {0.17, -0.09}, {0.14, -0.1}, {0.08, -0.12}, {0, -0.12}};
 }
 
 } // namespace car
 
 namespace {
 
-constexpr int kBodySlices = 6;   // bands across the car, for vertex lighting
+constexpr int kBodySlices = 6; // bands across the car, for vertex lighting
 constexpr int kCabinSlices = 4;
 
-Uv planar(const AtlasRect& rect, double x, double y, double left, double right, double top,
-          double bottom) {
+Uv planar(const AtlasRect& rect, double x, double y, double left, double right, double top, double bottom) {
     return rect.at((x - left) / (right - left), (y - top) / (bottom - top), kAtlasSize, kAtlasSize);
 }
 
@@ -59,17 +54,13 @@ MeshBuilder build_chassis_facing_back() {
         [](bool, double x, double y) {
             return planar(kBodySide, x, y, -kHalfLength, kHalfLength, kSideTop, kSideBottom);
         },
-        [](double along, double across, int) {
-            return kBodyStrip.at(along, across, kAtlasSize, kAtlasSize);
-        });
+        [](double along, double across, int) { return kBodyStrip.at(along, across, kAtlasSize, kAtlasSize); });
     const MeshBuilder cabin = make_prism(
         cabin_outline(), -kCabinHalfWidth, kCabinHalfWidth, kCabinSlices,
         [](bool, double x, double y) {
             return planar(kCabinSide, x, y, kCabinLeft, kCabinRight, kCabinTop, kCabinBottom);
         },
-        [](double along, double across, int) {
-            return kCabinStrip.at(along, across, kAtlasSize, kAtlasSize);
-        });
+        [](double along, double across, int) { return kCabinStrip.at(along, across, kAtlasSize, kAtlasSize); });
     mesh.append(body);
     mesh.append(cabin);
 

@@ -27,8 +27,7 @@ void paint_body_side(Canvas& c) {
     auto px = [&](double x) { return float(x0 + (x + kHalfLength) / (2 * kHalfLength) * w); };
     auto py = [&](double y) { return float(y0 + (kSideTop - y) / (kSideTop - kSideBottom) * h); };
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            c.set(x0 + x, y0 + y, paint_at(float(y) / h));
+        for (int x = 0; x < w; ++x) c.set(x0 + x, y0 + y, paint_at(float(y) / h));
     // Racing stripe and a thin pinstripe below it.
     c.fill_rect(x0, int(py(0.07)), x0 + w, int(py(0.0)), kStripe);
     c.fill_rect(x0, int(py(-0.03)), x0 + w, int(py(-0.045)), kStripe);
@@ -61,8 +60,7 @@ void paint_body_strip(Canvas& c) {
         return float(x0 + (marks[size_t(edge)] + (marks[size_t(edge) + 1] - marks[size_t(edge)]) * f) * w);
     };
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            c.set(x0 + x, y0 + y, paint_at(0.3f));
+        for (int x = 0; x < w; ++x) c.set(x0 + x, y0 + y, paint_at(0.3f));
     // Underside: dark chassis.
     c.fill_rect(int(edge_x(1, 0)), y0, int(edge_x(1, 1)) + 1, y0 + h, rgb(46, 46, 50));
     // Bonnet and deck: twin racing stripes down the middle.
@@ -78,8 +76,7 @@ void paint_body_strip(Canvas& c) {
         const float l = edge_x(3, 0.15f), r = edge_x(3, 0.85f);
         c.rounded_rect(l, y0 + h * 0.06f, r, y0 + h * 0.22f, 3, rgb(200, 14, 24));
         c.rounded_rect(l, y0 + h * 0.78f, r, y0 + h * 0.94f, 3, rgb(200, 14, 24));
-        c.rounded_rect(edge_x(3, 0.25f), y0 + h * 0.38f, edge_x(3, 0.75f), y0 + h * 0.62f, 2,
-                       rgb(240, 210, 60));
+        c.rounded_rect(edge_x(3, 0.25f), y0 + h * 0.38f, edge_x(3, 0.75f), y0 + h * 0.62f, 2, rgb(240, 210, 60));
     }
     // Front face: chrome grille between two headlights.
     {
@@ -98,8 +95,7 @@ void paint_body_strip(Canvas& c) {
     }
     // Thin dark lines where the panels meet.
     for (size_t i = 1; i + 1 < marks.size(); ++i)
-        c.line(float(x0 + marks[i] * w), float(y0), float(x0 + marks[i] * w), float(y0 + h), 1.0f,
-               kPaintDark, 0.6f);
+        c.line(float(x0 + marks[i] * w), float(y0), float(x0 + marks[i] * w), float(y0 + h), 1.0f, kPaintDark, 0.6f);
 }
 
 void paint_cabin_side(Canvas& c) {
@@ -108,8 +104,7 @@ void paint_cabin_side(Canvas& c) {
     auto px = [&](double x) { return float(x0 + (x - kCabinLeft) / (kCabinRight - kCabinLeft) * w); };
     auto py = [&](double y) { return float(y0 + (kCabinTop - y) / (kCabinTop - kCabinBottom) * h); };
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            c.set(x0 + x, y0 + y, paint_at(0.15f + 0.4f * y / h));
+        for (int x = 0; x < w; ++x) c.set(x0 + x, y0 + y, paint_at(0.15f + 0.4f * y / h));
     // Two side windows inside the cabin's outline, split by a pillar.
     const std::vector<float> fx = {px(-0.3), px(0.28), px(0.28), px(-0.02)};
     const std::vector<float> fy = {py(0.33), py(0.33), py(0.55), py(0.55)};
@@ -118,10 +113,11 @@ void paint_cabin_side(Canvas& c) {
     for (const auto* shape : {&fx, &rx}) {
         const auto& xs = *shape;
         const auto& ys = shape == &fx ? fy : ry;
-        c.fill_sdf(x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys) - 2; },
-                   kChrome);
-        c.fill_sdf(x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys); },
-                   kGlass);
+        c.fill_sdf(
+            x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys) - 2; },
+            kChrome);
+        c.fill_sdf(
+            x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys); }, kGlass);
     }
     // A streak of reflected light across the glass.
     c.line(px(-0.1), py(0.36), px(0.12), py(0.53), 5, rgb(150, 180, 220), 0.5f);
@@ -133,8 +129,7 @@ void paint_cabin_strip(Canvas& c) {
     const int x0 = int(kCabinStrip.x0), y0 = int(kCabinStrip.y0);
     const int w = int(kCabinStrip.x1 - kCabinStrip.x0), h = int(kCabinStrip.y1 - kCabinStrip.y0);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            c.set(x0 + x, y0 + y, paint_at(0.2f));
+        for (int x = 0; x < w; ++x) c.set(x0 + x, y0 + y, paint_at(0.2f));
     // Rear window (edge 1) and windscreen (edge 3), framed in chrome.
     for (int edge : {1, 3}) {
         const float l = float(x0 + marks[size_t(edge)] * w), r = float(x0 + marks[size_t(edge) + 1] * w);
@@ -147,8 +142,7 @@ void paint_cabin_strip(Canvas& c) {
     {
         const float l = float(x0 + marks[2] * w), r = float(x0 + marks[3] * w);
         c.fill_rect(int(l) + 2, y0, int(r) - 1, y0 + h, kStripe);
-        c.rounded_rect(l + (r - l) * 0.3f, y0 + h * 0.3f, r - (r - l) * 0.3f, y0 + h * 0.7f, 4,
-                       rgb(255, 200, 40));
+        c.rounded_rect(l + (r - l) * 0.3f, y0 + h * 0.3f, r - (r - l) * 0.3f, y0 + h * 0.7f, 4, rgb(255, 200, 40));
     }
 }
 
@@ -160,8 +154,7 @@ void paint_wheel(Canvas& c) {
     for (int y = 0; y < h; ++y) {
         // Which part of the profile this row shows, folded so both hub faces match.
         float along = (y + 0.5f) / h * (n - 1);
-        if (along > (n - 1) * 0.5f)
-            along = (n - 1) - along;
+        if (along > (n - 1) * 0.5f) along = (n - 1) - along;
         for (int x = 0; x < w; ++x) {
             const float around = (x + 0.5f) / w; // one turn
             Rgb col;
@@ -177,8 +170,7 @@ void paint_wheel(Canvas& c) {
                 col = scale(kRubber, 1.0f + 0.4f * (1.0f - std::fabs(along - 5.0f)));
                 // Raised letters round the sidewall: short grey dashes.
                 const int slot = int(around * 48);
-                if (along > 4.6f && along < 5.4f && slot % 4 != 3 && slot % 2 == 0)
-                    col = rgb(110, 110, 116);
+                if (along > 4.6f && along < 5.4f && slot % 4 != 3 && slot % 2 == 0) col = rgb(110, 110, 116);
             } else {
                 // Tread: chunky blocks with grooves.
                 const float block = std::fmod(around * 40.0f, 1.0f);
@@ -197,8 +189,7 @@ void paint_trim(Canvas& c) {
         const float t = (y + 0.5f) / h;
         Rgb col = t < 0.45f ? mix(rgb(250, 252, 255), rgb(170, 176, 190), t / 0.45f)
                             : mix(rgb(70, 74, 84), rgb(200, 204, 214), (t - 0.45f) / 0.55f);
-        for (int x = int(kChromeTrim.x0); x < int(kChromeTrim.x1); ++x)
-            c.set(x, int(kChromeTrim.y0) + y, col);
+        for (int x = int(kChromeTrim.x0); x < int(kChromeTrim.x1); ++x) c.set(x, int(kChromeTrim.y0) + y, col);
     }
     // The wing: body colour with a white stripe down the middle.
     for (int y = int(kWing.y0); y < int(kWing.y1); ++y)

@@ -23,10 +23,9 @@ namespace {
 using namespace datagen;
 
 // Every mesh but the room casts a shadow, and shadow volumes need closed surfaces.
-void add_mesh(ZipWriter& zip, const std::string& name, const MeshBuilder& mesh,
-              const std::string& texture, bool casts_shadow) {
-    if (casts_shadow && !mesh.is_closed())
-        throw GeneratorError(name + " is not a closed surface");
+void add_mesh(ZipWriter& zip, const std::string& name, const MeshBuilder& mesh, const std::string& texture,
+              bool casts_shadow) {
+    if (casts_shadow && !mesh.is_closed()) throw GeneratorError(name + " is not a closed surface");
     zip.add(name, encode_ms3d(mesh, texture));
 }
 

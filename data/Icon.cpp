@@ -19,8 +19,8 @@ namespace {
 
 // The drawing is laid out on a 256-unit square whatever the pixel size.
 constexpr float kDesign = 256.0f;
-constexpr int kSamplesAcross = 4; // per pixel and axis
-constexpr float kOutline = 6.0f;  // design units around every shape
+constexpr int kSamplesAcross = 4;    // per pixel and axis
+constexpr float kOutline = 6.0f;     // design units around every shape
 constexpr float kRibbonHalf = 0.09f; // of a face's width
 
 struct Point {
@@ -91,8 +91,7 @@ float bow_distance(float x, float y) {
     for (const Loop& loop : kLoops) {
         const Local p = loop_frame(loop, x, y);
         const float d = ellipse_distance(p.along, p.across, loop.radius_along, loop.radius_across);
-        if (d < best)
-            best = d;
+        if (d < best) best = d;
     }
     return best;
 }
@@ -138,8 +137,7 @@ bool icon_point(float x, float y, Rgb& colour) {
     }
     for (const Face& face : kFaces) {
         float a, b;
-        if (!face_coordinates(face, x, y, a, b))
-            continue;
+        if (!face_coordinates(face, x, y, a, b)) continue;
         const bool ribbon = std::fabs(a - 0.5f) < kRibbonHalf || (face.cross_band && std::fabs(b - 0.5f) < kRibbonHalf);
         colour = scale(ribbon ? kRibbon : kPaper, face.light);
         return true;
@@ -152,10 +150,8 @@ bool icon_point(float x, float y, Rgb& colour) {
 }
 
 uint8_t to_byte(float v) {
-    if (v <= 0)
-        return 0;
-    if (v >= 1)
-        return 255;
+    if (v <= 0) return 0;
+    if (v >= 1) return 255;
     return uint8_t(std::lround(v * 255.0f));
 }
 
@@ -180,14 +176,12 @@ RgbaImage paint_icon(int size) {
                     const float x = (float(px) + (float(i) + 0.5f) / kSamplesAcross) * unit;
                     const float y = (float(py) + (float(j) + 0.5f) / kSamplesAcross) * unit;
                     Rgb c;
-                    if (!icon_point(x, y, c))
-                        continue;
+                    if (!icon_point(x, y, c)) continue;
                     sum = Rgb{sum.r + c.r, sum.g + c.g, sum.b + c.b};
                     covered++;
                 }
             }
-            if (covered == 0)
-                continue; // stays transparent black
+            if (covered == 0) continue; // stays transparent black
             out[0] = to_byte(sum.r / float(covered));
             out[1] = to_byte(sum.g / float(covered));
             out[2] = to_byte(sum.b / float(covered));
@@ -204,8 +198,7 @@ void write_icons_beside(const std::string& archive) {
         const std::filesystem::path folder = theme / (edge + "x" + edge) / "apps";
         std::error_code failure;
         std::filesystem::create_directories(folder, failure);
-        if (failure)
-            throw GeneratorError("cannot create " + folder.string() + ": " + failure.message());
+        if (failure) throw GeneratorError("cannot create " + folder.string() + ": " + failure.message());
         write_file((folder / (std::string(kIconName) + ".png")).string(),
                    encode_png(paint_icon(size), PngChannels::Rgba));
     }

@@ -15,11 +15,11 @@ namespace keyboard {
 
 constexpr double kHalfX = scene_shapes::KeyboardSize[0] / 2, kHalfY = scene_shapes::KeyboardSize[1] / 2,
                  kHalfZ = scene_shapes::KeyboardSize[2] / 2;
-constexpr double kCaseTop = 0.2;        // y of the case's top face
-constexpr double kWhiteTop = 0.38;      // y of the white keys' tops
-constexpr double kBlackTop = kHalfY;    // the black keys are the tallest part
+constexpr double kCaseTop = 0.2;     // y of the case's top face
+constexpr double kWhiteTop = 0.38;   // y of the white keys' tops
+constexpr double kBlackTop = kHalfY; // the black keys are the tallest part
 constexpr int kWhiteKeys = 21;
-constexpr double kKeyPitch = 0.62;      // x distance between white keys
+constexpr double kKeyPitch = 0.62; // x distance between white keys
 constexpr double kKeyFront = 3.75, kKeyBack = 0.55, kBlackBack = 0.55, kBlackFront = 2.45;
 
 constexpr int kAtlasSize = 512;
@@ -28,7 +28,7 @@ constexpr AtlasRect kCaseSide{0, 256, 512, 320};
 constexpr AtlasRect kCaseBottom{0, 320, 128, 384};
 constexpr AtlasRect kWhiteKey{128, 320, 192, 512};
 constexpr AtlasRect kBlackKey{192, 320, 256, 512};
-constexpr AtlasRect kSpeaker{256, 320, 512, 384};   // around by along, concentric rings
+constexpr AtlasRect kSpeaker{256, 320, 512, 384}; // around by along, concentric rings
 constexpr AtlasRect kButtonRed{0, 384, 64, 448};
 constexpr AtlasRect kButtonYellow{64, 384, 128, 448};
 constexpr AtlasRect kButtonGreen{0, 448, 64, 512};

@@ -8,17 +8,14 @@ using namespace keyboard;
 
 namespace {
 
-Uv whole(const AtlasRect& rect, double u, double v) {
-    return rect.at(u, 1.0 - v, kAtlasSize, kAtlasSize);
-}
+Uv whole(const AtlasRect& rect, double u, double v) { return rect.at(u, 1.0 - v, kAtlasSize, kAtlasSize); }
 
 // A key: the top shows the key's face (front of the key at the image's
 // bottom), the sides the same texture squeezed.
 MeshBuilder key_box(double width, double height, double depth, const AtlasRect& rect) {
     return make_box({width * 0.5, height * 0.5, depth * 0.5}, 1, 1, 1,
                     [&rect](const BoxCell& cell, double u, double v) {
-                        if (cell.face == kFacePosY)
-                            return whole(rect, u, v);
+                        if (cell.face == kFacePosY) return whole(rect, u, v);
                         // Sides take the front end of the key texture.
                         return whole(rect, u, 0.1 * v);
                     });
@@ -46,16 +43,13 @@ MeshBuilder build_keyboard() {
 
     const double case_half_y = (kCaseTop + kHalfY) * 0.5;
     const double case_mid_y = (kCaseTop - kHalfY) * 0.5;
-    MeshBuilder body = make_box({kHalfX, case_half_y, kHalfZ}, 8, 1, 4,
-                                [](const BoxCell& cell, double u, double v) {
-                                    const double gu = (cell.i + u) / cell.nu;
-                                    const double gv = (cell.j + v) / cell.nv;
-                                    if (cell.face == kFacePosY)
-                                        return whole(kCaseTopRect, gu, gv);
-                                    if (cell.face == kFaceNegY)
-                                        return whole(kCaseBottom, gu, gv);
-                                    return whole(kCaseSide, gu, gv);
-                                });
+    MeshBuilder body = make_box({kHalfX, case_half_y, kHalfZ}, 8, 1, 4, [](const BoxCell& cell, double u, double v) {
+        const double gu = (cell.i + u) / cell.nu;
+        const double gv = (cell.j + v) / cell.nv;
+        if (cell.face == kFacePosY) return whole(kCaseTopRect, gu, gv);
+        if (cell.face == kFaceNegY) return whole(kCaseBottom, gu, gv);
+        return whole(kCaseSide, gu, gv);
+    });
     Frame at;
     at.origin = {0, case_mid_y, 0};
     mesh.append(body, at);
@@ -71,8 +65,7 @@ MeshBuilder build_keyboard() {
         mesh.append(key, f);
     }
     for (int k = 0; k + 1 < kWhiteKeys; ++k) {
-        if (!has_black_key(k))
-            continue;
+        if (!has_black_key(k)) continue;
         const double x = left + kKeyPitch * (k + 1);
         MeshBuilder key = key_box(0.36, black_height, kBlackFront - kBlackBack, kBlackKey);
         Frame f;
@@ -90,8 +83,7 @@ MeshBuilder build_keyboard() {
         MeshBuilder button = cylinder(0.26, 0.16, 12, *colours[k % 4]);
         Frame bf;
         bf.origin = {1.0 + 0.75 * k, kCaseTop, k < 4 ? -2.6 : -1.6};
-        if (k >= 4)
-            bf.origin.x = 1.0 + 0.75 * (k - 4) + 0.375;
+        if (k >= 4) bf.origin.x = 1.0 + 0.75 * (k - 4) + 0.375;
         mesh.append(button, bf);
     }
     // Two big round buttons beside the speaker: start and demo.

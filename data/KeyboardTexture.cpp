@@ -29,8 +29,7 @@ void paint_case_top(Canvas& c) {
     const double key_half = kKeyPitch * kWhiteKeys * 0.5;
     c.rounded_rect(px(-key_half - 0.15), pz(kKeyBack - 0.15), px(key_half + 0.15), pz(kKeyFront + 0.1), 4,
                    rgb(10, 10, 14));
-    c.fill_rect(int(px(-key_half)), int(pz(kKeyBack - 0.12)), int(px(key_half)), int(pz(kKeyBack)),
-                rgb(150, 20, 30));
+    c.fill_rect(int(px(-key_half)), int(pz(kKeyBack - 0.12)), int(px(key_half)), int(pz(kKeyBack)), rgb(150, 20, 30));
     // Gold trim line across the panel and the brand.
     c.fill_rect(int(px(-7.7)), int(pz(0.2)), int(px(7.7)), int(pz(0.26)), rgb(214, 176, 80));
     c.text(int(px(-7.4)), int(pz(-0.45)), "FRIMBLE", 2, rgb(230, 230, 236));
@@ -43,8 +42,8 @@ void paint_case_top(Canvas& c) {
     c.rounded_rect(lx0, ly0, lx1, ly1, 3, rgb(150, 186, 120));
     c.text(int(lx0) + 8, int(ly0) + 10, "PT-82", 3, rgb(34, 50, 30));
     for (int k = 0; k < 8; ++k)
-        c.fill_rect(int(lx0) + 8 + k * 10, int(ly1) - 14, int(lx0) + 14 + k * 10,
-                    int(ly1) - 14 + 2 + (k * 5) % 8, rgb(34, 50, 30));
+        c.fill_rect(int(lx0) + 8 + k * 10, int(ly1) - 14, int(lx0) + 14 + k * 10, int(ly1) - 14 + 2 + (k * 5) % 8,
+                    rgb(34, 50, 30));
     // Labels under the button rows.
     for (int k = 0; k < 4; ++k) {
         const float x = px(1.0 + 0.75 * k);
@@ -82,8 +81,7 @@ void paint_keys(Canvas& c) {
             const float t = float(y - kWhiteKey.y0) / float(kWhiteKey.y1 - kWhiteKey.y0);
             Rgb col = mix(rgb(226, 222, 208), rgb(250, 248, 240), t);
             const int edge = std::min(x - int(kWhiteKey.x0), int(kWhiteKey.x1) - 1 - x);
-            if (edge < 3)
-                col = scale(col, 0.78f + 0.07f * edge);
+            if (edge < 3) col = scale(col, 0.78f + 0.07f * edge);
             c.set(x, y, col);
         }
     c.shade_rect(int(kWhiteKey.x0), int(kWhiteKey.y1) - 6, int(kWhiteKey.x1), int(kWhiteKey.y1), 0.85f);
@@ -122,8 +120,9 @@ void paint_button(Canvas& c, const AtlasRect& r, Rgb colour) {
     for (int y = 0; y < h; ++y) {
         const float along = (y + 0.5f) / h * 4.0f;
         for (int x = int(r.x0); x < int(r.x1); ++x) {
-            Rgb col = along < 1.0f ? mix(colour, rgb(255, 255, 255), 0.25f * (1.0f - along))
-                                   : along < 2.0f ? scale(colour, 0.85f) : scale(colour, 0.6f);
+            Rgb col = along < 1.0f   ? mix(colour, rgb(255, 255, 255), 0.25f * (1.0f - along))
+                      : along < 2.0f ? scale(colour, 0.85f)
+                                     : scale(colour, 0.6f);
             c.set(x, int(r.y0) + y, col);
         }
     }

@@ -35,8 +35,7 @@ void MeshBuilder::triangle(uint32_t a, uint32_t b, uint32_t c, Uv ua, Uv ub, Uv 
     triangles_.push_back(MeshTriangle{{a, b, c}, {ua, ub, uc}});
 }
 
-void MeshBuilder::quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, Uv ua, Uv ub, Uv uc,
-                       Uv ud) {
+void MeshBuilder::quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d, Uv ua, Uv ub, Uv uc, Uv ud) {
     triangle(a, b, c, ua, ub, uc);
     triangle(a, c, d, ua, uc, ud);
 }
@@ -45,11 +44,9 @@ void MeshBuilder::append(const MeshBuilder& part) { append(part, Frame{}); }
 
 void MeshBuilder::append(const MeshBuilder& part, const Frame& frame) {
     const uint32_t base = uint32_t(positions_.size());
-    for (const Vec3& p : part.positions_)
-        positions_.push_back(frame.apply(p));
+    for (const Vec3& p : part.positions_) positions_.push_back(frame.apply(p));
     for (MeshTriangle t : part.triangles_) {
-        for (uint32_t& v : t.v)
-            v += base;
+        for (uint32_t& v : t.v) v += base;
         triangles_.push_back(t);
     }
 }
@@ -72,13 +69,11 @@ void MeshBuilder::weld() {
     }
     positions_ = std::move(kept);
     for (MeshTriangle& t : triangles_)
-        for (uint32_t& v : t.v)
-            v = remap[v];
+        for (uint32_t& v : t.v) v = remap[v];
 }
 
 void MeshBuilder::smooth(uint8_t group) {
-    for (MeshTriangle& t : triangles_)
-        t.smoothing = group;
+    for (MeshTriangle& t : triangles_) t.smoothing = group;
 }
 
 void MeshBuilder::flip() {
@@ -91,14 +86,11 @@ void MeshBuilder::flip() {
 bool MeshBuilder::is_closed() const {
     std::map<std::pair<uint32_t, uint32_t>, int> directed;
     for (const MeshTriangle& t : triangles_)
-        for (int k = 0; k < 3; ++k)
-            ++directed[{t.v[k], t.v[(k + 1) % 3]}];
+        for (int k = 0; k < 3; ++k) ++directed[{t.v[k], t.v[(k + 1) % 3]}];
     for (const auto& [edge, count] : directed) {
-        if (count != 1)
-            return false;
+        if (count != 1) return false;
         auto back = directed.find({edge.second, edge.first});
-        if (back == directed.end() || back->second != 1)
-            return false;
+        if (back == directed.end() || back->second != 1) return false;
     }
     return true;
 }

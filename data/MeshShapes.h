@@ -48,8 +48,7 @@ MeshBuilder make_sphere(double radius, int rings, int segments, const LatheUv& u
 // radius `major` in the x-z plane. uv gets (fraction round the ring, fraction
 // round the tube), both 0 to 1 across the seams.
 using TorusUv = std::function<Uv(double ring, double tube)>;
-MeshBuilder make_torus(double major, double minor, int ring_segments, int tube_segments,
-                       const TorusUv& uv);
+MeshBuilder make_torus(double major, double minor, int ring_segments, int tube_segments, const TorusUv& uv);
 
 // A convex polygon in the x-y plane, counter-clockwise seen from +z, extruded
 // from z0 to z1. cap_uv maps a point of a cap (front = the +z cap);
@@ -57,17 +56,15 @@ MeshBuilder make_torus(double major, double minor, int ring_segments, int tube_s
 // The sides are cut into `slices` bands from z0 to z1.
 using CapUv = std::function<Uv(bool front, double x, double y)>;
 using SideUv = std::function<Uv(double along, double across, int edge)>;
-MeshBuilder make_prism(const std::vector<ProfilePoint>& outline_xy, double z0, double z1,
-                       int slices, const CapUv& cap_uv, const SideUv& side_uv);
+MeshBuilder make_prism(const std::vector<ProfilePoint>& outline_xy, double z0, double z1, int slices,
+                       const CapUv& cap_uv, const SideUv& side_uv);
 
 // Maps [0, 1] x [0, 1] into a rectangle of a texture atlas of the given size,
 // pulled in by half a texel so linear filtering stays inside the rectangle.
 struct AtlasRect {
     double x0, y0, x1, y1; // pixels
     Uv at(double u, double v, double atlas_w, double atlas_h) const;
-    constexpr AtlasRect inset(double gx, double gy) const {
-        return AtlasRect{x0 + gx, y0 + gy, x1 - gx, y1 - gy};
-    }
+    constexpr AtlasRect inset(double gx, double gy) const { return AtlasRect{x0 + gx, y0 + gy, x1 - gx, y1 - gy}; }
 };
 
 } // namespace datagen

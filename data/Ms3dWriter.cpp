@@ -36,8 +36,7 @@ public:
         u32(bits);
     }
     void text(const std::string& s, size_t size) {
-        for (size_t i = 0; i < size; ++i)
-            u8(i < s.size() ? uint8_t(s[i]) : 0);
+        for (size_t i = 0; i < size; ++i) u8(i < s.size() ? uint8_t(s[i]) : 0);
     }
     std::vector<uint8_t> out;
 };
@@ -48,15 +47,13 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
     const auto& positions = mesh.positions();
     const auto& triangles = mesh.triangles();
     if (positions.size() > kMaxCount || triangles.size() > kMaxCount)
-        throw GeneratorError("model too large for MS3D: " + std::to_string(positions.size()) +
-                             " vertices, " + std::to_string(triangles.size()) + " triangles");
-    if (texture.size() >= kFileNameSize)
-        throw GeneratorError("texture name too long for MS3D: " + texture);
+        throw GeneratorError("model too large for MS3D: " + std::to_string(positions.size()) + " vertices, " +
+                             std::to_string(triangles.size()) + " triangles");
+    if (texture.size() >= kFileNameSize) throw GeneratorError("texture name too long for MS3D: " + texture);
 
     std::vector<uint32_t> uses(positions.size(), 0);
     for (const MeshTriangle& t : triangles)
-        for (uint32_t v : t.v)
-            ++uses[v];
+        for (uint32_t v : t.v) ++uses[v];
 
     Bytes b;
     b.text("MS3D000000", 10);
@@ -79,8 +76,7 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
     };
     std::map<std::pair<uint32_t, uint8_t>, Vec3> smooth;
     for (const MeshTriangle& t : triangles) {
-        if (t.smoothing == 0)
-            continue;
+        if (t.smoothing == 0) continue;
         const Vec3 n = area_normal(t);
         for (uint32_t v : t.v) {
             Vec3& sum = smooth[{v, t.smoothing}];
@@ -92,18 +88,15 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
     for (const MeshTriangle& t : triangles) {
         const Vec3 face = normalise(area_normal(t));
         b.u16(0); // flags
-        for (uint32_t v : t.v)
-            b.u16(v);
+        for (uint32_t v : t.v) b.u16(v);
         for (uint32_t v : t.v) {
             const Vec3 n = t.smoothing ? normalise(smooth[{v, t.smoothing}]) : face;
             b.f32(float(n.x));
             b.f32(float(n.y));
             b.f32(float(n.z));
         }
-        for (const Uv& uv : t.uv)
-            b.f32(float(uv.s));
-        for (const Uv& uv : t.uv)
-            b.f32(float(uv.t));
+        for (const Uv& uv : t.uv) b.f32(float(uv.s));
+        for (const Uv& uv : t.uv) b.f32(float(uv.t));
         b.u8(t.smoothing);
         b.u8(0); // group index
     }
@@ -112,8 +105,7 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
     b.u8(0);
     b.text("model", kNameSize);
     b.u16(uint32_t(triangles.size()));
-    for (size_t i = 0; i < triangles.size(); ++i)
-        b.u16(uint32_t(i));
+    for (size_t i = 0; i < triangles.size(); ++i) b.u16(uint32_t(i));
     b.u8(0); // material 0
 
     b.u16(1); // materials
@@ -123,8 +115,7 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
     const float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     const float emissive[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     for (const float* colour : {ambient, diffuse, specular, emissive})
-        for (int c = 0; c < 4; ++c)
-            b.f32(colour[c]);
+        for (int c = 0; c < 4; ++c) b.f32(colour[c]);
     b.f32(0.0f); // shininess
     b.f32(1.0f); // transparency: opaque
     b.u8(0);     // mode

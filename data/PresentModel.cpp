@@ -15,8 +15,7 @@ constexpr double kTextureSize = 256;
 MeshBuilder build_present_box() {
     const AtlasRect whole{0, 0, kTextureSize, kTextureSize};
     auto uv = [&](const BoxCell& cell, double u, double v) {
-        return whole.at((cell.i + u) / cell.nu, 1.0 - (cell.j + v) / cell.nv, kTextureSize,
-                        kTextureSize);
+        return whole.at((cell.i + u) / cell.nu, 1.0 - (cell.j + v) / cell.nv, kTextureSize, kTextureSize);
     };
     return make_box({1, 1, 1}, kDivisions, kDivisions, kDivisions, uv);
 }

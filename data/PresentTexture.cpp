@@ -25,8 +25,7 @@ float star_field(float x, float y, float cx, float cy, float outer) {
         const std::vector<float> ys = {cy, cy + inner * float(det_sin(left)), cy + outer * float(det_sin(a)),
                                        cy + inner * float(det_sin(right))};
         const float d = convex_polygon_distance(x, y, xs, ys);
-        if (d < best)
-            best = d;
+        if (d < best) best = d;
     }
     return best;
 }
@@ -56,12 +55,10 @@ RgbaImage paint_present() {
         for (int x = 0; x < kSize; ++x) {
             const float dv = std::fabs(x + 0.5f - mid), dh = std::fabs(y + 0.5f - mid);
             const float d = dv < dh ? dv : dh;
-            if (d > kRibbonHalf + 1)
-                continue;
+            if (d > kRibbonHalf + 1) continue;
             const float across = d / kRibbonHalf;
             Rgb col = mix(rgb(255, 232, 140), rgb(196, 140, 40), across * across);
-            if (across > 0.86f)
-                col = scale(col, 0.75f);
+            if (across > 0.86f) col = scale(col, 0.75f);
             const float coverage = kRibbonHalf + 0.5f - d;
             c.blend(x, y, col, coverage > 1 ? 1 : coverage);
         }

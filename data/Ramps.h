@@ -34,8 +34,8 @@ constexpr Board kBoards[4] = {
 
 constexpr int kAtlasSize = 512;
 // Each cell of a board shows one tile; the tiles sit in gutters (TileAtlas.h).
-constexpr TileArea kRampTopArea{{0, 0, 256, 256}, 8, 8, true};    // 10 x 10 of driving side
-constexpr TileArea kShelfTopArea{{256, 0, 512, 256}, 8, 8, true}; // about 10 x 12 of shelf
+constexpr TileArea kRampTopArea{{0, 0, 256, 256}, 8, 8, true};     // 10 x 10 of driving side
+constexpr TileArea kShelfTopArea{{256, 0, 512, 256}, 8, 8, true};  // about 10 x 12 of shelf
 constexpr TileArea kRampEdgeArea{{0, 256, 256, 320}, 8, 2, false}; // 10 x 2 of an edge
 constexpr TileArea kShelfEdgeArea{{256, 256, 512, 320}, 8, 2, false};
 constexpr TileArea kRampUnderArea{{0, 320, 256, 512}, 8, 8, true};

@@ -49,12 +49,10 @@ MeshBuilder build_ramps() {
             if (!broad) {
                 // Edge strips run along the longer side of the cell.
                 const AtlasRect& rect = b.ramp ? kRampEdge : kShelfEdge;
-                if (cell_h > cell_w)
-                    return rect.at(v, u, kAtlasSize, kAtlasSize);
+                if (cell_h > cell_w) return rect.at(v, u, kAtlasSize, kAtlasSize);
                 return rect.at(u, 1 - v, kAtlasSize, kAtlasSize);
             }
-            const AtlasRect& rect = n.y > 0 ? (b.ramp ? kRampTop : kShelfTop)
-                                            : (b.ramp ? kRampUnder : kShelfUnder);
+            const AtlasRect& rect = n.y > 0 ? (b.ramp ? kRampTop : kShelfTop) : (b.ramp ? kRampUnder : kShelfUnder);
             return rect.at(u, 1 - v, kAtlasSize, kAtlasSize);
         };
         const Vec3 half{b.size.x * 0.5, b.size.y * 0.5, b.size.z * 0.5};

@@ -75,8 +75,7 @@ void paint_shelf(Canvas& c, const AtlasRect& r, float darkness, uint32_t seed) {
             const float g = grain(float(x), float(y), seed + uint32_t(k) * 3u);
             Rgb col = mix(dark, light, clamp01(g * (0.85f + 0.3f * hash_unit(k, 0, seed))));
             const int edge = in < board - 1 - in ? in : board - 1 - in;
-            if (edge == 0 && board > 8)
-                col = scale(col, 0.55f);
+            if (edge == 0 && board > 8) col = scale(col, 0.55f);
             c.set(x0 + x, y0 + y, scale(col, darkness));
         }
     }

@@ -60,15 +60,9 @@ struct Feature {
 };
 
 constexpr Feature kFeatures[] = {
-    {0, 6, 2, 4, 3, kWindow},
-    {0, 2, 3, 2, 2, kPictureHills},
-    {0, 13, 5, 1, 1, kWreath},
-    {1, 3, 4, 1, 1, kClock},
-    {1, 8, 2, 4, 3, kWindow},
-    {2, 9, 3, 2, 2, kPictureTree},
-    {2, 4, 6, 4, 1, kBanner},
-    {3, 2, 2, 4, 3, kWindow},
-    {3, 8, 3, 2, 2, kPictureCandle},
+    {0, 6, 2, 4, 3, kWindow},  {0, 2, 3, 2, 2, kPictureHills}, {0, 13, 5, 1, 1, kWreath},
+    {1, 3, 4, 1, 1, kClock},   {1, 8, 2, 4, 3, kWindow},       {2, 9, 3, 2, 2, kPictureTree},
+    {2, 4, 6, 4, 1, kBanner},  {3, 2, 2, 4, 3, kWindow},       {3, 8, 3, 2, 2, kPictureCandle},
     {3, 12, 5, 1, 1, kWreath},
 };
 

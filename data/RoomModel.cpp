@@ -20,31 +20,27 @@ const Surface kWalls[4] = {
     {{kHalfExtent, 0, -kHalfExtent}, {0, 0, 1}, {0, 1, 0}, 2 * kHalfExtent, kHeight},
 };
 
-const Surface kFloorSurface{{-kHalfExtent, 0, kHalfExtent}, {1, 0, 0}, {0, 0, -1},
-                            2 * kHalfExtent, 2 * kHalfExtent};
-const Surface kCeilingSurface{{-kHalfExtent, kHeight, -kHalfExtent}, {1, 0, 0}, {0, 0, 1},
-                              2 * kHalfExtent, 2 * kHalfExtent};
+const Surface kFloorSurface{{-kHalfExtent, 0, kHalfExtent}, {1, 0, 0}, {0, 0, -1}, 2 * kHalfExtent, 2 * kHalfExtent};
+const Surface kCeilingSurface{
+    {-kHalfExtent, kHeight, -kHalfExtent}, {1, 0, 0}, {0, 0, 1}, 2 * kHalfExtent, 2 * kHalfExtent};
 
-Uv tile(const AtlasRect& rect, double u, double v) {
-    return rect.at(u, 1.0 - v, kAtlasSize, kAtlasSize);
-}
+Uv tile(const AtlasRect& rect, double u, double v) { return rect.at(u, 1.0 - v, kAtlasSize, kAtlasSize); }
 
 // A cell that shows one tile, optionally mirrored so a repeated floor tile
 // does not read as a grid.
-void add_cell(MeshBuilder& mesh, const Surface& s, double u0, double u1, double v0, double v1,
-              const AtlasRect& rect, double s0, double s1, double t0, double t1) {
+void add_cell(MeshBuilder& mesh, const Surface& s, double u0, double u1, double v0, double v1, const AtlasRect& rect,
+              double s0, double s1, double t0, double t1) {
     const uint32_t a = mesh.vertex(s.origin + s.u * u0 + s.v * v0);
     const uint32_t b = mesh.vertex(s.origin + s.u * u1 + s.v * v0);
     const uint32_t c = mesh.vertex(s.origin + s.u * u1 + s.v * v1);
     const uint32_t d = mesh.vertex(s.origin + s.u * u0 + s.v * v1);
-    mesh.quad(a, b, c, d, tile(rect, s0, t0), tile(rect, s1, t0), tile(rect, s1, t1),
-              tile(rect, s0, t1));
+    mesh.quad(a, b, c, d, tile(rect, s0, t0), tile(rect, s1, t0), tile(rect, s1, t1), tile(rect, s0, t1));
 }
 
 const Feature* feature_at(int wall, int column, int row) {
     for (const Feature& f : kFeatures)
-        if (f.wall == wall && column >= f.column && column < f.column + f.columns &&
-            row >= f.row && row < f.row + f.rows)
+        if (f.wall == wall && column >= f.column && column < f.column + f.columns && row >= f.row &&
+            row < f.row + f.rows)
             return &f;
     return nullptr;
 }
@@ -59,8 +55,7 @@ void add_wall(MeshBuilder& mesh, int wall) {
             if (const Feature* f = feature_at(wall, column, row)) {
                 const double s0 = double(column - f->column) / f->columns;
                 const double t0 = double(row - f->row) / f->rows;
-                add_cell(mesh, s, u0, u1, v0, v1, f->rect, s0, s0 + 1.0 / f->columns, t0,
-                         t0 + 1.0 / f->rows);
+                add_cell(mesh, s, u0, u1, v0, v1, f->rect, s0, s0 + 1.0 / f->columns, t0, t0 + 1.0 / f->rows);
                 continue;
             }
             const AtlasRect& rect = row == kSkirtingRow  ? kSkirting
@@ -74,16 +69,15 @@ void add_wall(MeshBuilder& mesh, int wall) {
 
 // mirror_u / mirror_v: which ways the tiles may be turned over (the floor's
 // boards only along their length, or rows of boards would meet mismatched).
-void add_grid(MeshBuilder& mesh, const Surface& s, const AtlasRect& rect, bool mirror_u,
-              bool mirror_v) {
+void add_grid(MeshBuilder& mesh, const Surface& s, const AtlasRect& rect, bool mirror_u, bool mirror_v) {
     const double cell_u = s.width / kColumns, cell_v = s.height / kColumns;
     for (int j = 0; j < kColumns; ++j) {
         for (int i = 0; i < kColumns; ++i) {
             // A fixed checker of mirrorings: tiles are seamless either way round.
             const bool flip_u = mirror_u && ((i * 7 + j * 3) % 5) < 2;
             const bool flip_v = mirror_v && ((i * 3 + j * 5) % 7) < 3;
-            add_cell(mesh, s, i * cell_u, (i + 1) * cell_u, j * cell_v, (j + 1) * cell_v, rect,
-                     flip_u ? 1 : 0, flip_u ? 0 : 1, flip_v ? 1 : 0, flip_v ? 0 : 1);
+            add_cell(mesh, s, i * cell_u, (i + 1) * cell_u, j * cell_v, (j + 1) * cell_v, rect, flip_u ? 1 : 0,
+                     flip_u ? 0 : 1, flip_v ? 1 : 0, flip_v ? 0 : 1);
         }
     }
 }
@@ -94,8 +88,7 @@ MeshBuilder build_room() {
     MeshBuilder mesh;
     add_grid(mesh, kFloorSurface, kFloor, true, false);
     add_grid(mesh, kCeilingSurface, kCeiling, true, true);
-    for (int wall = 0; wall < 4; ++wall)
-        add_wall(mesh, wall);
+    for (int wall = 0; wall < 4; ++wall) add_wall(mesh, wall);
     // The cells were built apart; sharing their corners closes the room.
     mesh.weld();
     return mesh;

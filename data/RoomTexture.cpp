@@ -66,8 +66,8 @@ void snowflake(Canvas& c, float cx, float cy, float radius, float width, Rgb col
             const float branch = radius * 0.32f / k;
             for (int side = -1; side <= 1; side += 2) {
                 const double b = a + side * kPi / 4.0;
-                c.line(bx, by, bx + float(det_cos(b)) * branch, by + float(det_sin(b)) * branch,
-                       width * 0.8f, col, alpha);
+                c.line(bx, by, bx + float(det_cos(b)) * branch, by + float(det_sin(b)) * branch, width * 0.8f, col,
+                       alpha);
             }
         }
     }
@@ -92,21 +92,18 @@ void paint_wallpaper(Canvas& c, int x0, int y0, int w, int h) {
     }
     const Rgb gold = rgb(222, 184, 96);
     const float spots[][2] = {{0, 0}, {64, 64}, {128, 0}, {0, 128}, {128, 128}};
-    for (const auto& p : spots)
-        snowflake(tile, p[0], p[1], 13.0f, 2.0f, gold, 0.9f);
+    for (const auto& p : spots) snowflake(tile, p[0], p[1], 13.0f, 2.0f, gold, 0.9f);
     const float dots[][2] = {{64, 0}, {0, 64}, {128, 64}, {64, 128}};
     for (const auto& p : dots) {
         tile.disc(p[0], p[1], 3.0f, gold, 0.85f);
         tile.disc(p[0] - 0.8f, p[1] - 0.8f, 1.2f, rgb(255, 240, 190), 0.8f);
     }
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            c.set(x0 + x, y0 + y, tile.get(x * 128 / w, y * 128 / h));
+        for (int x = 0; x < w; ++x) c.set(x0 + x, y0 + y, tile.get(x * 128 / w, y * 128 / h));
 }
 
 // Painted moulding: horizontal bands of white paint shaded like a profile.
-void paint_moulding(Canvas& c, int x0, int y0, int w, int h, const float* profile, int bands,
-                    bool dark_bottom) {
+void paint_moulding(Canvas& c, int x0, int y0, int w, int h, const float* profile, int bands, bool dark_bottom) {
     const Rgb paint = rgb(236, 230, 214);
     for (int y = 0; y < h; ++y) {
         const float t = (y + 0.5f) / h;
@@ -117,8 +114,7 @@ void paint_moulding(Canvas& c, int x0, int y0, int w, int h, const float* profil
             c.set(x0 + x, y0 + y, scale(paint, k * n));
         }
     }
-    if (dark_bottom)
-        c.fill_rect(x0, y0 + h - 1, x0 + w, y0 + h, rgb(60, 48, 40));
+    if (dark_bottom) c.fill_rect(x0, y0 + h - 1, x0 + w, y0 + h, rgb(60, 48, 40));
 }
 
 // The ceiling tile is stretched 2:1 over a square cell, hence the y scale.
@@ -136,9 +132,12 @@ void paint_ceiling(Canvas& c, int x0, int y0, int w, int h) {
             const int inX = px < pw - 1 - px ? px : pw - 1 - px;
             const int inY = py < 2 * ph - 2 - py ? py : 2 * ph - 2 - py;
             float k = 0.93f + 0.07f * fbm(x / 8.0f, y / 4.0f, 16, 3, 77u);
-            if (inX < 2 || inY < 2) k *= 0.72f;                                // the groove
-            else if (inX < rim || inY < rim) k *= (px < pw / 2 || py < ph) ? 1.04f : 0.84f;
-            else if (inX < rim + 2 || inY < rim + 2) k *= 0.9f;               // the inner step
+            if (inX < 2 || inY < 2)
+                k *= 0.72f; // the groove
+            else if (inX < rim || inY < rim)
+                k *= (px < pw / 2 || py < ph) ? 1.04f : 0.84f;
+            else if (inX < rim + 2 || inY < rim + 2)
+                k *= 0.9f; // the inner step
             c.set(x0 + x, y0 + y, scale(plaster, k));
         }
     for (int j = 0; j < panelsY; ++j)
@@ -178,8 +177,7 @@ void paint_frieze(Canvas& c, int x0, int y0) {
             const float len = rnd.range(5, 9);
             for (int copy = -1; copy <= 1; ++copy) {
                 const float cx = x + copy * w;
-                f.line(cx, y, cx + float(det_cos(a)) * len, y + float(det_sin(a)) * len, 1.6f,
-                       greens[layer], 0.9f);
+                f.line(cx, y, cx + float(det_cos(a)) * len, y + float(det_sin(a)) * len, 1.6f, greens[layer], 0.9f);
             }
         }
     }
@@ -194,9 +192,8 @@ void paint_frieze(Canvas& c, int x0, int y0) {
         float x, drop, r;
         Rgb col;
     };
-    const Bauble baubles[] = {{64, 14, 8.5f, rgb(196, 24, 32)},
-                              {38, 8, 6.0f, rgb(214, 170, 52)},
-                              {90, 8, 6.0f, rgb(40, 80, 180)}};
+    const Bauble baubles[] = {
+        {64, 14, 8.5f, rgb(196, 24, 32)}, {38, 8, 6.0f, rgb(214, 170, 52)}, {90, 8, 6.0f, rgb(40, 80, 180)}};
     for (const Bauble& b : baubles) {
         const float top = swag_y(b.x) + 2;
         const float cy = top + b.drop;
@@ -223,16 +220,14 @@ void gilded_frame(Canvas& c, int x0, int y0, int w, int h, int border) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const int d = std::min(std::min(x, y), std::min(w - 1 - x, h - 1 - y));
-            if (d >= border)
-                continue;
+            if (d >= border) continue;
             const float t = float(d) / border;
             // A rounded gold profile: dark at the outer and inner edges, bright ridge.
             const float ridge = 1.0f - std::fabs(t - 0.45f) * 1.8f;
             Rgb col = mix(rgb(110, 74, 20), rgb(238, 198, 98), clamp01(ridge));
             if (x < y && x < w - y) // left edge catches less light
                 col = scale(col, 0.85f);
-            if (y > h - 1 - border && y - (h - 1 - border) > 0 && d == h - 1 - y)
-                col = scale(col, 0.8f);
+            if (y > h - 1 - border && y - (h - 1 - border) > 0 && d == h - 1 - y) col = scale(col, 0.8f);
             c.set(x0 + x, y0 + y, col);
         }
     }
@@ -243,8 +238,7 @@ void paint_window(Canvas& c, int x0, int y0) {
     Canvas win(w, h);
     // Night sky: deep blue at the top, lighter towards the horizon.
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            win.set(x, y, mix(rgb(8, 14, 40), rgb(46, 70, 120), float(y) / h));
+        for (int x = 0; x < w; ++x) win.set(x, y, mix(rgb(8, 14, 40), rgb(46, 70, 120), float(y) / h));
     Random rnd(1224);
     for (int k = 0; k < 90; ++k) {
         const float x = rnd.range(0, w), y = rnd.range(0, 110), b = rnd.range(0.3f, 1.0f);
@@ -282,10 +276,8 @@ void paint_window(Canvas& c, int x0, int y0) {
                 if (v < 0 || v > 1) return 1.0f;
                 return std::fabs(x - tx) - half * v;
             };
-            win.fill_sdf(int(tx - half - 2), int(top - 2), int(tx + half + 3), int(bottom + 2), tri,
-                         rgb(16, 44, 34));
-            win.line(tx - half * 0.9f, bottom - 1, tx + half * 0.9f, bottom - 1, 2.5f * s,
-                     rgb(230, 240, 255), 0.9f);
+            win.fill_sdf(int(tx - half - 2), int(top - 2), int(tx + half + 3), int(bottom + 2), tri, rgb(16, 44, 34));
+            win.line(tx - half * 0.9f, bottom - 1, tx + half * 0.9f, bottom - 1, 2.5f * s, rgb(230, 240, 255), 0.9f);
         }
     }
     // A little house with a lit window far away.
@@ -349,8 +341,7 @@ void paint_window(Canvas& c, int x0, int y0) {
 void paint_picture_hills(Canvas& c, int x0, int y0) {
     Canvas p(128, 128);
     for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x)
-            p.set(x, y, mix(rgb(250, 190, 130), rgb(120, 150, 200), 1.0f - y / 90.0f));
+        for (int x = 0; x < 128; ++x) p.set(x, y, mix(rgb(250, 190, 130), rgb(120, 150, 200), 1.0f - y / 90.0f));
     p.disc(88, 58, 12, rgb(255, 230, 170));
     for (int x = 0; x < 128; ++x) {
         const float ridge = 70 - 30 * (1.0f - std::fabs(x - 50) / 60.0f) - 6 * value_noise(x / 10.0f, 1, 64, 2u);
@@ -409,8 +400,7 @@ void paint_picture_tree(Canvas& c, int x0, int y0) {
             if (v < 0 || v > 1) return 1.0f;
             return std::fabs(x - 64) - half * v;
         };
-        p.fill_sdf(int(64 - half - 2), int(top - 2), int(64 + half + 3), int(bottom + 2), tri,
-                   rgb(30, 110, 50));
+        p.fill_sdf(int(64 - half - 2), int(top - 2), int(64 + half + 3), int(bottom + 2), tri, rgb(30, 110, 50));
     }
     const Rgb balls[4] = {rgb(220, 30, 40), rgb(240, 200, 60), rgb(60, 120, 230), rgb(240, 240, 240)};
     Random rnd(77);
@@ -445,8 +435,7 @@ void paint_wreath(Canvas& c, int x0, int y0) {
             const float x = cx + float(det_cos(a)) * r, y = cy + float(det_sin(a)) * r;
             const double d = a + kPi / 2 + rnd.range(-0.8f, 0.8f);
             const float len = rnd.range(5, 10);
-            p.line(x, y, x + float(det_cos(d)) * len, y + float(det_sin(d)) * len, 2.0f,
-                   greens[layer]);
+            p.line(x, y, x + float(det_cos(d)) * len, y + float(det_sin(d)) * len, 2.0f, greens[layer]);
         }
     }
     for (int k = 0; k < 10; ++k) {
@@ -475,8 +464,7 @@ void paint_clock(Canvas& c, int x0, int y0) {
         const double a = h * 2 * kPi / 12;
         const float dx = float(det_sin(a)), dy = -float(det_cos(a));
         const float inner = h % 3 == 0 ? 30.0f : 34.0f;
-        c.line(cx + dx * inner, cy + dy * inner, cx + dx * 39, cy + dy * 39, h % 3 == 0 ? 3.5f : 2.0f,
-               rgb(40, 30, 30));
+        c.line(cx + dx * inner, cy + dy * inner, cx + dx * 39, cy + dy * 39, h % 3 == 0 ? 3.5f : 2.0f, rgb(40, 30, 30));
     }
     // Five to twelve: nearly time for presents.
     const double minute = -5 * 2 * kPi / 60, hour = 11.92 * 2 * kPi / 12;

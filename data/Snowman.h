@@ -18,7 +18,7 @@ constexpr double kBodyRadius = scene_shapes::SnowmanBodyRadius, kBodyY = scene_s
 constexpr double kHeadRadius = scene_shapes::SnowmanHeadRadius, kHeadY = scene_shapes::SnowmanHeadY;
 
 constexpr int kAtlasSize = 512;
-constexpr AtlasRect kBodySnow{0, 0, 512, 256};   // around by top-to-bottom
+constexpr AtlasRect kBodySnow{0, 0, 512, 256}; // around by top-to-bottom
 constexpr AtlasRect kHeadSnow{0, 256, 512, 384};
 constexpr AtlasRect kCoal{0, 384, 128, 512};
 constexpr AtlasRect kCarrot{128, 384, 256, 512}; // around by tip-to-base

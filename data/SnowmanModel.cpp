@@ -32,9 +32,8 @@ Vec3 direction(double azimuth_deg, double elevation_deg) {
 
 // A flattened lump of coal pressed into a sphere's surface at `dir`.
 void add_coal(MeshBuilder& mesh, Vec3 centre, double radius, Vec3 dir, double size, double depth) {
-    const MeshBuilder lump = make_sphere(1.0, 6, 10, [](double along, double around, int) {
-        return kCoal.at(around, along, kAtlasSize, kAtlasSize);
-    });
+    const MeshBuilder lump = make_sphere(
+        1.0, 6, 10, [](double along, double around, int) { return kCoal.at(around, along, kAtlasSize, kAtlasSize); });
     const Vec3 n = normalise(dir);
     const Vec3 t1 = normalise(cross({0, 1, 0}, n));
     const Vec3 t2 = cross(n, t1);
@@ -51,16 +50,13 @@ void add_coal(MeshBuilder& mesh, Vec3 centre, double radius, Vec3 dir, double si
 // knit. It sits above the collision spheres, where nothing reaches.
 void add_hat(MeshBuilder& mesh, Vec3 head_centre) {
     const std::vector<ProfilePoint> felt = {
-        {0, 8.0},   {4.4, 8.0}, {4.55, 7.7}, {4.8, 0.6}, {7.5, 0.45},
-        {7.8, 0.2}, {7.5, 0.0}, {4.6, -0.1}, {0, -0.5},
+        {0, 8.0}, {4.4, 8.0}, {4.55, 7.7}, {4.8, 0.6}, {7.5, 0.45}, {7.8, 0.2}, {7.5, 0.0}, {4.6, -0.1}, {0, -0.5},
     };
-    const MeshBuilder crown = make_lathe(felt, 32, [](double along, double around, int) {
-        return kCoal.at(around, along, kAtlasSize, kAtlasSize);
-    });
+    const MeshBuilder crown = make_lathe(
+        felt, 32, [](double along, double around, int) { return kCoal.at(around, along, kAtlasSize, kAtlasSize); });
     const std::vector<ProfilePoint> ribbon = {{0, 2.4}, {4.85, 2.4}, {4.95, 1.5}, {4.95, 0.7}, {0, 0.7}};
-    const MeshBuilder band = make_lathe(ribbon, 32, [](double along, double around, int) {
-        return kScarf.at(around, along, kAtlasSize, kAtlasSize);
-    });
+    const MeshBuilder band = make_lathe(
+        ribbon, 32, [](double along, double around, int) { return kScarf.at(around, along, kAtlasSize, kAtlasSize); });
     const double c = det_cos(kHatTilt * kDegree), s = det_sin(kHatTilt * kDegree);
     Frame f;
     f.origin = head_centre + Vec3{0, kHeadRadius - 1.0, -0.7};
@@ -79,36 +75,31 @@ MeshBuilder build_snowman() {
 
     // Fine, smooth spheres: coarse facets catch the light one by one and
     // read as a mirror ball, and their self-shadow as a staircase.
-    MeshBuilder body = make_sphere(kBodyRadius, kBodyRings, kBodySegments,
-                                   [](double along, double around, int) {
-                                       return kBodySnow.at(around, along, kAtlasSize, kAtlasSize);
-                                   });
+    MeshBuilder body = make_sphere(kBodyRadius, kBodyRings, kBodySegments, [](double along, double around, int) {
+        return kBodySnow.at(around, along, kAtlasSize, kAtlasSize);
+    });
     body.smooth(kSmoothBody);
     mesh.append(body, facing_front(body_centre));
-    MeshBuilder head = make_sphere(kHeadRadius, kHeadRings, kHeadSegments,
-                                   [](double along, double around, int) {
-                                       return kHeadSnow.at(around, along, kAtlasSize, kAtlasSize);
-                                   });
+    MeshBuilder head = make_sphere(kHeadRadius, kHeadRings, kHeadSegments, [](double along, double around, int) {
+        return kHeadSnow.at(around, along, kAtlasSize, kAtlasSize);
+    });
     head.smooth(kSmoothHead);
     mesh.append(head, facing_front(head_centre));
 
     // Eyes, a smile of five coals, three buttons.
-    for (double side : {-1.0, 1.0})
-        add_coal(mesh, head_centre, kHeadRadius, direction(side * 22, 18), 1.0, 0.8);
+    for (double side : {-1.0, 1.0}) add_coal(mesh, head_centre, kHeadRadius, direction(side * 22, 18), 1.0, 0.8);
     for (int k = 0; k < 5; ++k) {
         const double az = -28 + 14 * k;
         const double el = -14 - 7 * (1.0 - (az / 28.0) * (az / 28.0));
         add_coal(mesh, head_centre, kHeadRadius, direction(az, el), 0.6, 0.5);
     }
-    for (double el : {16.0, 29.0, 42.0})
-        add_coal(mesh, body_centre, kBodyRadius, direction(0, el), 1.3, 0.5);
+    for (double el : {16.0, 29.0, 42.0}) add_coal(mesh, body_centre, kBodyRadius, direction(0, el), 1.3, 0.5);
 
     // The carrot nose, pointing forwards out of the middle of the face.
-    const std::vector<ProfilePoint> carrot = {{0, 5.6}, {0.22, 5.0}, {0.5, 3.6},
-                                              {0.8, 2.0}, {1.05, 0.4}, {1.0, 0.0}, {0, -0.3}};
-    const MeshBuilder nose = make_lathe(carrot, 12, [](double along, double around, int) {
-        return kCarrot.at(around, along, kAtlasSize, kAtlasSize);
-    });
+    const std::vector<ProfilePoint> carrot = {{0, 5.6},    {0.22, 5.0}, {0.5, 3.6}, {0.8, 2.0},
+                                              {1.05, 0.4}, {1.0, 0.0},  {0, -0.3}};
+    const MeshBuilder nose = make_lathe(
+        carrot, 12, [](double along, double around, int) { return kCarrot.at(around, along, kAtlasSize, kAtlasSize); });
     Frame nf;
     nf.origin = head_centre + Vec3{0, -0.6, kHeadRadius - 0.8};
     nf.x = {1, 0, 0};
@@ -117,9 +108,8 @@ MeshBuilder build_snowman() {
     mesh.append(nose, nf);
 
     // The scarf round the neck, where the two spheres meet.
-    const MeshBuilder scarf = make_torus(7.1, 1.5, 28, 8, [](double ring, double tube) {
-        return kScarf.at(ring, tube, kAtlasSize, kAtlasSize);
-    });
+    const MeshBuilder scarf = make_torus(
+        7.1, 1.5, 28, 8, [](double ring, double tube) { return kScarf.at(ring, tube, kAtlasSize, kAtlasSize); });
     Frame sf = facing_front({0, 28.1, 0});
     mesh.append(scarf, sf);
 

@@ -26,8 +26,7 @@ void paint_snow(Canvas& c, const AtlasRect& r, uint32_t seed, float bottom_shade
             const float low = clamp01((along - 0.72f) / 0.28f);
             const float high = clamp01((0.2f - along) / 0.2f);
             col = scale(col, 1.0f - bottom_shade * low * low - top_shade * high);
-            if (hash_unit(x, y, seed + 7u) > 0.997f)
-                col = rgb(255, 255, 255);
+            if (hash_unit(x, y, seed + 7u) > 0.997f) col = rgb(255, 255, 255);
             c.set(x0 + x, y0 + y, col);
         }
     }
@@ -38,8 +37,7 @@ void paint_coal(Canvas& c, const AtlasRect& r) {
         for (int x = int(r.x0); x < int(r.x1); ++x) {
             const float n = fbm(x / 8.0f, y / 8.0f, 16, 3, 61u);
             Rgb col = scale(rgb(36, 34, 38), 0.6f + 0.7f * n);
-            if (hash_unit(x, y, 62u) > 0.985f)
-                col = rgb(120, 120, 130); // glints
+            if (hash_unit(x, y, 62u) > 0.985f) col = rgb(120, 120, 130); // glints
             c.set(x, y, col);
         }
 }
@@ -52,8 +50,7 @@ void paint_carrot(Canvas& c, const AtlasRect& r) {
         const float ring = std::fabs(std::fmod(along * 9.0f + 0.3f * value_noise(along * 7, 0, 64, 4u), 1.0f) - 0.5f);
         for (int x = int(r.x0); x < int(r.x1); ++x) {
             Rgb col = mix(rgb(255, 140, 30), rgb(220, 96, 16), along);
-            if (ring < 0.05f)
-                col = scale(col, 0.75f);
+            if (ring < 0.05f) col = scale(col, 0.75f);
             col = scale(col, 0.92f + 0.08f * hash_unit(x / 3, y, 63u));
             c.set(x, int(r.y0) + y, col);
         }

@@ -15,8 +15,7 @@ void place_tile(Canvas& c, const Canvas& tile, const TileArea& t) {
     auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
     for (int y = 0; y < ah; ++y) {
         float ty = (y + 0.5f - float(t.gutter_y)) / ih * th - 0.5f;
-        if (!t.wraps_y)
-            ty = ty < 0 ? 0 : ty > th - 1 ? float(th - 1) : ty;
+        if (!t.wraps_y) ty = ty < 0 ? 0 : ty > th - 1 ? float(th - 1) : ty;
         const int y0 = int(std::floor(ty));
         const float fy = ty - float(y0);
         for (int x = 0; x < aw; ++x) {

@@ -20,8 +20,7 @@ constexpr uint32_t kDeflateLevel = 9;
 
 [[noreturn]] void fail(const std::string& what, zip_error_t* error) {
     std::string message = "writing the archive: " + what;
-    if (error)
-        message += std::string(": ") + zip_error_strerror(error);
+    if (error) message += std::string(": ") + zip_error_strerror(error);
     throw GeneratorError(message);
 }
 
@@ -35,8 +34,7 @@ std::vector<uint8_t> ZipWriter::build() const {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* image = zip_source_buffer_create(nullptr, 0, 0, &error);
-    if (!image)
-        fail("creating the buffer", &error);
+    if (!image) fail("creating the buffer", &error);
     zip_source_keep(image); // survives zip_close, which writes into it
 
     zip_t* archive = zip_open_from_source(image, ZIP_TRUNCATE, &error);
@@ -47,8 +45,7 @@ std::vector<uint8_t> ZipWriter::build() const {
 
     for (const Member& member : members_) {
         zip_source_t* data = zip_source_buffer(archive, member.bytes.data(), member.bytes.size(), 0);
-        if (!data)
-            fail("adding " + member.name, zip_get_error(archive));
+        if (!data) fail("adding " + member.name, zip_get_error(archive));
         zip_int64_t index = zip_file_add(archive, member.name.c_str(), data, ZIP_FL_ENC_UTF_8);
         if (index < 0) {
             zip_source_free(data);
@@ -72,8 +69,7 @@ std::vector<uint8_t> ZipWriter::build() const {
     std::vector<uint8_t> bytes;
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_source_stat(image, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
-        zip_source_open(image) != 0) {
+    if (zip_source_stat(image, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) || zip_source_open(image) != 0) {
         zip_source_free(image);
         fail("reading back the buffer", nullptr);
     }
@@ -81,8 +77,7 @@ std::vector<uint8_t> ZipWriter::build() const {
     zip_int64_t got = bytes.empty() ? 0 : zip_source_read(image, bytes.data(), bytes.size());
     zip_source_close(image);
     zip_source_free(image);
-    if (got < 0 || zip_uint64_t(got) != stat.size)
-        fail("reading back the buffer", nullptr);
+    if (got < 0 || zip_uint64_t(got) != stat.size) fail("reading back the buffer", nullptr);
     return bytes;
 }
 
@@ -90,12 +85,10 @@ void ZipWriter::write(const std::string& path) const { write_file(path, build())
 
 void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        throw GeneratorError("cannot create " + path);
+    if (!file) throw GeneratorError("cannot create " + path);
     size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
     bool closed = std::fclose(file) == 0;
-    if (written != bytes.size() || !closed)
-        throw GeneratorError("cannot write " + path);
+    if (written != bytes.size() || !closed) throw GeneratorError("cannot write " + path);
 }
 
 } // namespace datagen

@@ -112,8 +112,7 @@ void read_model(mirel::DataSource& source, Ms3dModel& model) {
     // read outside it; such a file is as unusable as one with a wrong identifier.
     for (int i = 0; i < model.triangle_count; i++) {
         for (int c = 0; c < 3; c++) {
-            if (model.triangles[i].vertex[c] >= model.vertex_count)
-                throw mirel::BaseError("Invalid file format");
+            if (model.triangles[i].vertex[c] >= model.vertex_count) throw mirel::BaseError("Invalid file format");
         }
     }
 

@@ -22,10 +22,10 @@ enum CameraMode : int {
 
 struct Camera {
     CameraMode mode = CameraNear;
-    int sub_mode = 0;           // index into the mode's goal table; wrapped by the motion step
-    float half_fov = 30.0f;     // degrees, half the vertical field of view
-    float aspect = 1.3333334f;  // width over height
-    float near = 0.1f;          // near plane distance
+    int sub_mode = 0;          // index into the mode's goal table; wrapped by the motion step
+    float half_fov = 30.0f;    // degrees, half the vertical field of view
+    float aspect = 1.3333334f; // width over height
+    float near = 0.1f;         // near plane distance
     float eye[3] = {0, 0, 12};
     float target[3] = {0, 0, 0};
     float up[3] = {0, 1, 0};

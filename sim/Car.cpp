@@ -28,11 +28,11 @@ const float WheelTurn[4] = {1, 0, 0, 1.5707964f};
 
 constexpr float ThrottleBound = 0.4f;
 constexpr float SteeringBound = 0.25f;
-constexpr float DemandDecay = 0.01f;     // per step
+constexpr float DemandDecay = 0.01f;             // per step
 constexpr float DriveSpeed = 37.69911184307752f; // rad/s per unit of throttle: 12 pi
 constexpr float SteeringDeadZone = 0.1f;
 constexpr dReal SteeringLimit = 0.5235988; // 30 degrees, wheels 2 and 3 only
-constexpr dReal SteeringGain = 10;        // motor speed per radian of error
+constexpr dReal SteeringGain = 10;         // motor speed per radian of error
 constexpr dReal SteeringForce = 50;
 constexpr dReal DriveForce = 80;
 constexpr dReal SuspensionErp = 0.025;
@@ -43,15 +43,21 @@ bool odd(int wheel) { return wheel % 2 == 1; }
 
 // The bound applies before the step, so one call may end up to one step beyond it.
 void bounded_add(float& value, float delta, float bound) {
-    if (value > bound) value = bound;
-    else if (value < -bound) value = -bound;
-    else value += delta;
+    if (value > bound)
+        value = bound;
+    else if (value < -bound)
+        value = -bound;
+    else
+        value += delta;
 }
 
 void decay(float& value) {
-    if (value < -DemandDecay) value += DemandDecay;
-    else if (value > DemandDecay) value -= DemandDecay;
-    else value = 0;
+    if (value < -DemandDecay)
+        value += DemandDecay;
+    else if (value > DemandDecay)
+        value -= DemandDecay;
+    else
+        value = 0;
 }
 
 } // namespace
@@ -155,8 +161,10 @@ void Car::draw() {
     glColor3f(white[0], white[1], white[2]);
     for (int part = 0; part < Parts; part++) {
         m_chassis.place(m_positions[part], m_orientations[part]);
-        if (part == 0) m_chassis.mesh()->draw();
-        else m_wheel->draw();
+        if (part == 0)
+            m_chassis.mesh()->draw();
+        else
+            m_wheel->draw();
         m_chassis.pop();
     }
     m_chassis.unbind_texture();
@@ -173,8 +181,10 @@ void Car::touch(int code) {
 void Car::throttle(const float& delta) { bounded_add(m_throttle, delta, ThrottleBound); }
 
 void Car::steer(const float& value, const bool& absolute) {
-    if (absolute) m_steering = value;
-    else bounded_add(m_steering, value, SteeringBound);
+    if (absolute)
+        m_steering = value;
+    else
+        bounded_add(m_steering, value, SteeringBound);
 }
 
 void Car::push(const float force[3], const float offset[3]) {

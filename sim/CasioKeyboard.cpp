@@ -30,9 +30,9 @@ constexpr int ModuleFlags = 0;
 constexpr int FastSpeed = 3;
 constexpr int FastBeatMask = 7;
 constexpr int BeatMask = 3;
-const dReal BeatForce[3] = {0, -800, 0};  // world frame
-const dReal BeatPoint[3] = {-40, 0, 0};   // box frame: beyond one end, so it tips
-constexpr float StrikeDistance = 0.4f;    // units the player moved in the step of contact
+const dReal BeatForce[3] = {0, -800, 0}; // world frame
+const dReal BeatPoint[3] = {-40, 0, 0};  // box frame: beyond one end, so it tips
+constexpr float StrikeDistance = 0.4f;   // units the player moved in the step of contact
 
 float distance(const float a[3], const float b[3]) {
     const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
@@ -42,8 +42,8 @@ float distance(const float a[3], const float b[3]) {
 } // namespace
 
 CasioKeyboard::CasioKeyboard(const float position[3], const float axis_angle[4])
-    : m_position{position[0], position[1], position[2]},
-      m_orientation{axis_angle[0], axis_angle[1], axis_angle[2], axis_angle[3]},
+    : m_position{position[0], position[1], position[2]}, m_orientation{axis_angle[0], axis_angle[1], axis_angle[2],
+                                                                       axis_angle[3]},
       m_size{float(scene_shapes::KeyboardSize[0]), float(scene_shapes::KeyboardSize[1]),
              float(scene_shapes::KeyboardSize[2])} {}
 

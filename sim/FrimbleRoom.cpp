@@ -13,8 +13,7 @@ FrimbleRoom::FrimbleRoom(float extent_x, float extent_y, float extent_z) : m_ext
 void FrimbleRoom::create_body(dWorldID, dSpaceID space) {
     const dReal hx = m_extent[0] / 2, hy = m_extent[1] / 2, hz = m_extent[2] / 2;
     const dReal planes[Planes][4] = {
-        {0, 1, 0, 0},   {0, -1, 0, -hy}, {1, 0, 0, -hx},
-        {-1, 0, 0, -hx}, {0, 0, 1, -hz}, {0, 0, -1, -hz},
+        {0, 1, 0, 0}, {0, -1, 0, -hy}, {1, 0, 0, -hx}, {-1, 0, 0, -hx}, {0, 0, 1, -hz}, {0, 0, -1, -hz},
     };
     for (int i = 0; i < Planes; i++)
         m_planes[i] = dCreatePlane(nullptr, planes[i][0], planes[i][1], planes[i][2], planes[i][3]);

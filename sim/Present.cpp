@@ -36,8 +36,8 @@ void random_drop_position(float position[3]) {
 }
 
 Present::Present(const float position[3], const float axis_angle[4])
-    : m_position{position[0], position[1], position[2]},
-      m_orientation{axis_angle[0], axis_angle[1], axis_angle[2], axis_angle[3]} {
+    : m_position{position[0], position[1], position[2]}, m_orientation{axis_angle[0], axis_angle[1], axis_angle[2],
+                                                                       axis_angle[3]} {
     for (int i = 0; i < 3; i++) m_halfSize[i] = 1 + 0.25f * random_unit();
     for (int i = 0; i < 3; i++) m_size[i] = 2 * m_halfSize[i];
     presents_total++;

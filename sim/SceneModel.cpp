@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int TextureUnit = 1;
-constexpr int TextureFormat = 2;    // A8B8G8R8, as the library decodes every image
+constexpr int TextureFormat = 2; // A8B8G8R8, as the library decodes every image
 constexpr int LastMipmapLevel = 16;
 const float StaticAxis[3] = {0, 0, 1};
 
@@ -46,8 +46,7 @@ std::unique_ptr<Tesk::Texture> load_texture(Tesk::Device3D* device, DataLibrary*
 SceneModel::SceneModel() = default;
 SceneModel::~SceneModel() = default;
 
-void SceneModel::load(Tesk::Device3D* device, DataLibrary* library, const char* mesh_path,
-                      const char* texture_path) {
+void SceneModel::load(Tesk::Device3D* device, DataLibrary* library, const char* mesh_path, const char* texture_path) {
     m_mesh = load_mesh(library, mesh_path);
     if (texture_path) {
         m_ownTexture = load_texture(device, library, texture_path);

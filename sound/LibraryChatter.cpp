@@ -23,26 +23,21 @@ extern "C" void drop_alsa_message(const char*, int, const char*, int, const char
 using AlsaHandler = void (*)(const char*, int, const char*, int, const char*, ...);
 using SetAlsaHandler = int (*)(AlsaHandler);
 
-void silence_alsa()
-{
+void silence_alsa() {
     // Kept open for good: the handler is ALSA's global state, and it must
     // survive SDL unloading the library when its audio subsystem quits.
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (!alsa)
-        return;
+    if (!alsa) return;
     auto set = reinterpret_cast<SetAlsaHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
-    if (set)
-        set(drop_alsa_message);
+    if (set) set(drop_alsa_message);
 }
 #endif
 
 } // namespace
 
-void silence_library_logs()
-{
+void silence_library_logs() {
     static bool done = false;
-    if (done)
-        return;
+    if (done) return;
     done = true;
     SDL_LogSetOutputFunction(drop_sdl_message, nullptr);
 #if defined(__unix__)
@@ -50,13 +45,11 @@ void silence_library_logs()
 #endif
 }
 
-MutedStderr::MutedStderr()
-{
+MutedStderr::MutedStderr() {
 #if defined(__unix__)
     std::fflush(stderr);
     int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0)
-        return;
+    if (null < 0) return;
     m_saved = dup(STDERR_FILENO);
     if (m_saved >= 0 && dup2(null, STDERR_FILENO) < 0) {
         close(m_saved);
@@ -66,11 +59,9 @@ MutedStderr::MutedStderr()
 #endif
 }
 
-MutedStderr::~MutedStderr()
-{
+MutedStderr::~MutedStderr() {
 #if defined(__unix__)
-    if (m_saved < 0)
-        return;
+    if (m_saved < 0) return;
     std::fflush(stderr);
     dup2(m_saved, STDERR_FILENO);
     close(m_saved);

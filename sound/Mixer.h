@@ -24,9 +24,9 @@ public:
 // two blocks.
 class Mixer {
 public:
-    static constexpr int SampleRate = 44100;  // frames per second
-    static constexpr int ChannelCount = 32;   // PCM voices at once
-    static constexpr int BlockFrames = 1024;  // frames mixed in one pass
+    static constexpr int SampleRate = 44100; // frames per second
+    static constexpr int ChannelCount = 32;  // PCM voices at once
+    static constexpr int BlockFrames = 1024; // frames mixed in one pass
     static constexpr int MaxSfxVolume = 255;
 
     Mixer();

@@ -8,29 +8,22 @@
 #include "sound/WavData.h"
 
 PcmPlayer::PcmPlayer(Mixer& mixer, std::vector<uint8_t> image, bool loop, const char* failure_text)
-    : m_mixer(mixer), m_image(std::move(image)), m_loop(loop)
-{
-    if (!parse_wav(m_image.data(), m_image.size(), m_pcm))
-        throw mirel::BaseError(failure_text);
+    : m_mixer(mixer), m_image(std::move(image)), m_loop(loop) {
+    if (!parse_wav(m_image.data(), m_image.size(), m_pcm)) throw mirel::BaseError(failure_text);
 }
 
-PcmPlayer::~PcmPlayer()
-{
+PcmPlayer::~PcmPlayer() {
     // The channel reads m_image: it must stop before the image goes.
     m_mixer.stop_channel(m_channel, this);
 }
 
-void PcmPlayer::play()
-{
-    if (playing())
-        return;
+void PcmPlayer::play() {
+    if (playing()) return;
     m_channel = m_mixer.play_pcm(m_pcm, m_loop, this);
 }
 
-void PcmPlayer::stop()
-{
-    if (!playing())
-        return;
+void PcmPlayer::stop() {
+    if (!playing()) return;
     m_mixer.stop_channel(m_channel, this);
     m_channel = -1;
 }

@@ -13,15 +13,13 @@ namespace {
 
 const int OutputChannels = 2;
 
-void SDLCALL fill_audio(void* user, Uint8* stream, int bytes)
-{
+void SDLCALL fill_audio(void* user, Uint8* stream, int bytes) {
     Mixer* mixer = static_cast<Mixer*>(user);
     const int frameBytes = OutputChannels * static_cast<int>(sizeof(int16_t));
     mixer->render(reinterpret_cast<int16_t*>(stream), bytes / frameBytes);
 }
 
-bool makes_no_sound(const char* driver)
-{
+bool makes_no_sound(const char* driver) {
     return std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0;
 }
 
@@ -29,16 +27,11 @@ bool makes_no_sound(const char* driver)
 
 SdlAudioOutput::SdlAudioOutput(Mixer& mixer) : m_mixer(mixer) {}
 
-SdlAudioOutput::~SdlAudioOutput()
-{
-    close();
-}
+SdlAudioOutput::~SdlAudioOutput() { close(); }
 
-SdlAudioOutput::Result SdlAudioOutput::start(const char* driver)
-{
+SdlAudioOutput::Result SdlAudioOutput::start(const char* driver) {
     close();
-    if (!driver || !*driver || std::strlen(driver) >= sizeof m_driver)
-        return DriverFailed;
+    if (!driver || !*driver || std::strlen(driver) >= sizeof m_driver) return DriverFailed;
 
     silence_library_logs();
     MutedStderr quiet;
@@ -49,8 +42,7 @@ SdlAudioOutput::Result SdlAudioOutput::start(const char* driver)
     // servers. Override, so that SDL_AUDIODRIVER in the environment cannot
     // replace the player's choice.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return DriverFailed;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return DriverFailed;
     const char* current = SDL_GetCurrentAudioDriver();
     if ((!current || std::strcmp(current, driver) != 0) && SDL_AudioInit(driver) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -81,27 +73,21 @@ SdlAudioOutput::Result SdlAudioOutput::start(const char* driver)
     return Started;
 }
 
-SdlAudioOutput::Result SdlAudioOutput::start_default(const char* skip)
-{
+SdlAudioOutput::Result SdlAudioOutput::start_default(const char* skip) {
     Result result = DriverFailed;
     const int count = SDL_GetNumAudioDrivers();
     for (int i = 0; i < count; ++i) {
         const char* driver = SDL_GetAudioDriver(i);
-        if (!driver || makes_no_sound(driver) || (skip && std::strcmp(driver, skip) == 0))
-            continue;
+        if (!driver || makes_no_sound(driver) || (skip && std::strcmp(driver, skip) == 0)) continue;
         Result attempt = start(driver);
-        if (attempt == Started)
-            return Started;
-        if (attempt == DeviceFailed)
-            result = DeviceFailed;
+        if (attempt == Started) return Started;
+        if (attempt == DeviceFailed) result = DeviceFailed;
     }
     return result;
 }
 
-void SdlAudioOutput::close()
-{
-    if (m_device == 0)
-        return;
+void SdlAudioOutput::close() {
+    if (m_device == 0) return;
     // The game thread is the only one that calls the mixer, so dropping the
     // lock first is safe; closing waits for the audio thread to finish.
     SDL_AudioDeviceID device = m_device;

@@ -23,7 +23,7 @@
 namespace {
 
 const int ModuleVolume = OpenmptModule::NominalVolume; // 128: a tune plays at the level it was mixed to
-const int ReadChunk = 64 * 1024;   // bytes per read while loading
+const int ReadChunk = 64 * 1024;                       // bytes per read while loading
 // The most a loader takes in whole, in bytes: far above any tune or sample,
 // far below what a hostile archive member could inflate to.
 const size_t MaxSoundBytes = 64u << 20;
@@ -32,12 +32,10 @@ SoundSystem* s_instance = nullptr;
 
 // Built against one release of each library, run against another: the same
 // major release and no older than the headers.
-bool libraries_match()
-{
+bool libraries_match() {
     SDL_version linked;
     SDL_GetVersion(&linked);
-    if (linked.major != SDL_MAJOR_VERSION || linked.minor < SDL_MINOR_VERSION)
-        return false;
+    if (linked.major != SDL_MAJOR_VERSION || linked.minor < SDL_MINOR_VERSION) return false;
     const uint32_t openmpt = openmpt_get_library_version();
     const uint32_t major = openmpt >> 24;
     const uint32_t minor = (openmpt >> 16) & 0xff;
@@ -47,8 +45,7 @@ bool libraries_match()
 // The SDL driver behind each choice. OSS is the launch default, but modern
 // systems have no OSS device; then the system's own output plays instead.
 // ESD's place is taken by the sound server that replaced it.
-const char* sdl_driver(SoundDriver driver)
-{
+const char* sdl_driver(SoundDriver driver) {
     switch (driver) {
     case SoundNone: return "dummy"; // keeps the callback running, so rows advance in silence
     case SoundWindowsMultimedia: return "winmm";
@@ -60,26 +57,20 @@ const char* sdl_driver(SoundDriver driver)
     return nullptr;
 }
 
-void throw_for(SdlAudioOutput::Result result)
-{
-    if (result == SdlAudioOutput::DriverFailed)
-        throw mirel::BaseError("Unable to set fmod dsound output.");
-    if (result == SdlAudioOutput::DeviceFailed)
-        throw mirel::BaseError("Unable to initialise fmod.");
+void throw_for(SdlAudioOutput::Result result) {
+    if (result == SdlAudioOutput::DriverFailed) throw mirel::BaseError("Unable to set fmod dsound output.");
+    if (result == SdlAudioOutput::DeviceFailed) throw mirel::BaseError("Unable to initialise fmod.");
 }
 
 // Reads size bytes, or everything left when size is negative, never more
 // than MaxSoundBytes (BaseError "Sound data too large"); stops early at
 // the end of the source, so the result holds only bytes really read.
-std::vector<uint8_t> read_source(mirel::DataSource& source, int size)
-{
+std::vector<uint8_t> read_source(mirel::DataSource& source, int size) {
     if (size < 0) {
         int length = source.length();
-        if (length >= 0)
-            size = std::max(0, length - source.position());
+        if (length >= 0) size = std::max(0, length - source.position());
     }
-    if (size > 0 && static_cast<size_t>(size) > MaxSoundBytes)
-        throw mirel::BaseError("Sound data too large");
+    if (size > 0 && static_cast<size_t>(size) > MaxSoundBytes) throw mirel::BaseError("Sound data too large");
     std::vector<uint8_t> data;
     size_t wanted = size < 0 ? MaxSoundBytes + 1 : static_cast<size_t>(size);
     while (data.size() < wanted) {
@@ -90,102 +81,75 @@ std::vector<uint8_t> read_source(mirel::DataSource& source, int size)
         data.resize(at + static_cast<size_t>(got));
         if (static_cast<size_t>(got) < chunk) break;
     }
-    if (data.size() > MaxSoundBytes)
-        throw mirel::BaseError("Sound data too large");
+    if (data.size() > MaxSoundBytes) throw mirel::BaseError("Sound data too large");
     return data;
 }
 
 } // namespace
 
-SoundSystem* SoundSystem::instance()
-{
-    if (!s_instance)
-        s_instance = new SoundSystem;
+SoundSystem* SoundSystem::instance() {
+    if (!s_instance) s_instance = new SoundSystem;
     return s_instance;
 }
 
 SoundSystem::SoundSystem() : m_output(new SdlAudioOutput(Mixer::shared())) {}
 
-SoundSystem::~SoundSystem()
-{
-    delete m_output;
-}
+SoundSystem::~SoundSystem() { delete m_output; }
 
-void SoundSystem::init(const SoundDriver& driver)
-{
-    if (!libraries_match())
-        throw mirel::BaseError("Mismatched fmod dll version.");
+void SoundSystem::init(const SoundDriver& driver) {
+    if (!libraries_match()) throw mirel::BaseError("Mismatched fmod dll version.");
     m_output->close();
     const char* name = sdl_driver(driver);
-    if (!name)
-        throw_for(SdlAudioOutput::DriverFailed);
+    if (!name) throw_for(SdlAudioOutput::DriverFailed);
     SdlAudioOutput::Result result = m_output->start(name);
     if (result != SdlAudioOutput::Started && driver == SoundOss) {
         // The attempt that got further decides the message.
         SdlAudioOutput::Result fallback = m_output->start_default(name);
-        if (fallback != SdlAudioOutput::DriverFailed)
-            result = fallback;
+        if (fallback != SdlAudioOutput::DriverFailed) result = fallback;
     }
     throw_for(result);
 }
 
-void SoundSystem::init_sdl(const char* driver)
-{
-    if (!libraries_match())
-        throw mirel::BaseError("Mismatched fmod dll version.");
+void SoundSystem::init_sdl(const char* driver) {
+    if (!libraries_match()) throw mirel::BaseError("Mismatched fmod dll version.");
     throw_for(m_output->start(driver));
 }
 
-void SoundSystem::shutdown()
-{
+void SoundSystem::shutdown() {
     m_output->close();
     Mixer::shared().stop_all_channels();
-    if (s_instance == this)
-        s_instance = nullptr;
+    if (s_instance == this) s_instance = nullptr;
     delete this;
 }
 
-void SoundSystem::shutdown_instance()
-{
-    if (s_instance)
-        s_instance->shutdown();
+void SoundSystem::shutdown_instance() {
+    if (s_instance) s_instance->shutdown();
 }
 
-void SoundSystem::set_sfx_volume(const unsigned& volume)
-{
+void SoundSystem::set_sfx_volume(const unsigned& volume) {
     Mixer::shared().set_sfx_volume(static_cast<int>(std::min(volume, 255u)));
 }
 
-unsigned SoundSystem::sfx_volume() const
-{
-    return static_cast<unsigned>(Mixer::shared().sfx_volume());
-}
+unsigned SoundSystem::sfx_volume() const { return static_cast<unsigned>(Mixer::shared().sfx_volume()); }
 
-SoundModule* SoundSystem::load_module(mirel::DataSource& source, const int&, int size)
-{
+SoundModule* SoundSystem::load_module(mirel::DataSource& source, const int&, int size) {
     std::vector<uint8_t> data = read_source(source, size);
     OpenmptModule* module = new OpenmptModule(Mixer::shared(), data.data(), data.size());
     module->set_volume(ModuleVolume);
     return module;
 }
 
-SoundSample* SoundSystem::load_sample(mirel::DataSource& source, const int& flags, int size)
-{
+SoundSample* SoundSystem::load_sample(mirel::DataSource& source, const int& flags, int size) {
     return new WavSample(Mixer::shared(), read_source(source, size), (flags & SoundLoop) != 0);
 }
 
-SoundStream* SoundSystem::open_stream(mirel::DataSource& source, const int& flags, int size)
-{
+SoundStream* SoundSystem::open_stream(mirel::DataSource& source, const int& flags, int size) {
     return new WavStream(Mixer::shared(), read_source(source, size), (flags & SoundLoop) != 0);
 }
 
-SoundStream* SoundSystem::open_stream(const char* file_name)
-{
+SoundStream* SoundSystem::open_stream(const char* file_name) {
     mirel::FileDataSource file(file_name);
     return new WavStream(Mixer::shared(), read_source(file, -1), false);
 }
 
-const char* SoundSystem::output_driver() const
-{
-    return m_output->driver();
-}
+const char* SoundSystem::output_driver() const { return m_output->driver(); }

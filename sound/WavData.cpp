@@ -6,9 +6,9 @@
 
 namespace {
 
-const size_t RiffHeader = 12;     // "RIFF", size, "WAVE"
-const size_t ChunkHeader = 8;     // id, size
-const size_t FormatFields = 16;   // the PCM part of "fmt "
+const size_t RiffHeader = 12;   // "RIFF", size, "WAVE"
+const size_t ChunkHeader = 8;   // id, size
+const size_t FormatFields = 16; // the PCM part of "fmt "
 const uint32_t FormatPcm = 1;
 const uint32_t MonoChannels = 1;
 const uint32_t SampleBits = 16;
@@ -16,19 +16,14 @@ const size_t BytesPerSample = 2;
 const uint32_t MaxFrames = 0x7fffffff; // frame counts are int
 
 uint32_t u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-uint32_t u32(const uint8_t* p)
-{
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
+uint32_t u32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
 
 bool is_id(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
 
 } // namespace
 
-bool parse_wav(const uint8_t* data, size_t size, PcmData& pcm)
-{
-    if (!data || size < RiffHeader || !is_id(data, "RIFF") || !is_id(data + 8, "WAVE"))
-        return false;
+bool parse_wav(const uint8_t* data, size_t size, PcmData& pcm) {
+    if (!data || size < RiffHeader || !is_id(data, "RIFF") || !is_id(data + 8, "WAVE")) return false;
 
     bool haveFormat = false;
     uint32_t rate = 0;
@@ -40,22 +35,17 @@ bool parse_wav(const uint8_t* data, size_t size, PcmData& pcm)
         const size_t available = size - body;
 
         if (is_id(chunk, "fmt ")) {
-            if (length < FormatFields || available < FormatFields)
-                return false;
+            if (length < FormatFields || available < FormatFields) return false;
             const uint8_t* f = data + body;
-            if (u16(f) != FormatPcm || u16(f + 2) != MonoChannels || u16(f + 14) != SampleBits)
-                return false;
+            if (u16(f) != FormatPcm || u16(f + 2) != MonoChannels || u16(f + 14) != SampleBits) return false;
             rate = u32(f + 4);
-            if (rate == 0)
-                return false;
+            if (rate == 0) return false;
             haveFormat = true;
         } else if (is_id(chunk, "data")) {
-            if (!haveFormat)
-                return false;
+            if (!haveFormat) return false;
             size_t bytes = length < available ? length : available;
             size_t frames = bytes / BytesPerSample;
-            if (frames == 0 || frames > MaxFrames)
-                return false;
+            if (frames == 0 || frames > MaxFrames) return false;
             pcm.bytes = data + body;
             pcm.frames = static_cast<int>(frames);
             pcm.rate = static_cast<int>(rate > 0x7fffffff ? 0x7fffffff : rate);
@@ -64,8 +54,7 @@ bool parse_wav(const uint8_t* data, size_t size, PcmData& pcm)
 
         // Chunks are padded to an even length.
         const size_t padded = length + (length & 1);
-        if (padded >= available)
-            break;
+        if (padded >= available) break;
         pos = body + padded;
     }
     return false;

@@ -8,11 +8,6 @@
 #include "sound/SoundFlags.h"
 
 WavSample::WavSample(Mixer& mixer, std::vector<uint8_t> image, bool loop)
-    : m_player(mixer, std::move(image), loop, "Unable to load sample.")
-{
-}
+    : m_player(mixer, std::move(image), loop, "Unable to load sample.") {}
 
-void WavSample::set_flags(const int&)
-{
-    throw mirel::BaseError(SetFlagsNotImplemented);
-}
+void WavSample::set_flags(const int&) { throw mirel::BaseError(SetFlagsNotImplemented); }

@@ -8,11 +8,6 @@
 #include "sound/SoundFlags.h"
 
 WavStream::WavStream(Mixer& mixer, std::vector<uint8_t> image, bool loop)
-    : m_player(mixer, std::move(image), loop, "Unable to open stream.")
-{
-}
+    : m_player(mixer, std::move(image), loop, "Unable to open stream.") {}
 
-void WavStream::set_flags(const int&)
-{
-    throw mirel::BaseError(SetFlagsNotImplemented);
-}
+void WavStream::set_flags(const int&) { throw mirel::BaseError(SetFlagsNotImplemented); }

@@ -17,8 +17,8 @@ struct DisplayMode {
 };
 
 const DisplayMode DisplayModes[] = {
-    {"640x480 16bpp", 640, 480, 16},  {"800x600 16bpp", 800, 600, 16}, {"1024x768 16bpp", 1024, 768, 16},
-    {"640x480 32bpp", 640, 480, 32},  {"800x600 32bpp", 800, 600, 32}, {"1024x768 32bpp", 1024, 768, 32},
+    {"640x480 16bpp", 640, 480, 16}, {"800x600 16bpp", 800, 600, 16}, {"1024x768 16bpp", 1024, 768, 16},
+    {"640x480 32bpp", 640, 480, 32}, {"800x600 32bpp", 800, 600, 32}, {"1024x768 32bpp", 1024, 768, 32},
 };
 constexpr int DisplayModeCount = sizeof DisplayModes / sizeof DisplayModes[0];
 constexpr int DefaultDisplayMode = 3;
@@ -120,16 +120,15 @@ intptr_t __stdcall launcher_dialog_proc(HWND dialog, unsigned int message, uintp
     case IDCANCEL: // "Cancel", Escape and the close box
         EndDialog(dialog, 0);
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 
 bool run_launcher(LaunchOptions& options) {
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
-    INT_PTR result = DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER), nullptr,
-                                     launcher_dialog_proc, 0);
+    INT_PTR result =
+        DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_LAUNCHER), nullptr, launcher_dialog_proc, 0);
     // 0 is Cancel; -1 means the dialog could not be shown, and then nothing
     // was chosen either.
     if (result != 1) return false;

@@ -27,7 +27,8 @@ DEVMODEA display_mode(int width, int height, int depth) {
 
 // An entry point as the function type it has; through void* because PROC is
 // declared as a function of no arguments.
-template <typename Function> Function wgl_entry(const char* name) {
+template <typename Function>
+Function wgl_entry(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(wglGetProcAddress(name)));
 }
 

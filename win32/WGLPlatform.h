@@ -35,8 +35,7 @@ public:
     static void pixel_format_request(int depth, int stencil_bits, tagPIXELFORMATDESCRIPTOR& format);
 
     Tesk::Status check_mode(int width, int height, bool fullscreen, int depth) override;
-    Tesk::Status open(const char* title, int width, int height, bool& fullscreen, int depth,
-                      int stencil_bits) override;
+    Tesk::Status open(const char* title, int width, int height, bool& fullscreen, int depth, int stencil_bits) override;
     void close(bool restore_mode) override;
     // SwapBuffers; nothing yields after it.
     void swap() override;

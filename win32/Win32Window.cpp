@@ -111,9 +111,7 @@ intptr_t Win32Window::handle_message(unsigned int message, uintptr_t wparam, int
             PostQuitMessage(0);
         }
         break;
-    case WM_KEYUP:
-        key_released(held_code(wparam));
-        break;
+    case WM_KEYUP: key_released(held_code(wparam)); break;
     case WM_MOUSEMOVE:
         m_pointerX = LOWORD(lparam);
         m_pointerY = HIWORD(lparam);
@@ -134,15 +132,12 @@ intptr_t Win32Window::handle_message(unsigned int message, uintptr_t wparam, int
         m_active = wparam != 0;
         if (m_activationHook) m_activationHook(this, m_activationHookData, m_closed ? 1 : m_active);
         break;
-    case WM_PAINT:
-        ValidateRect(m_window, nullptr);
-        return 0;
+    case WM_PAINT: ValidateRect(m_window, nullptr); return 0;
     case WM_DESTROY:
         m_closed = true;
         PostQuitMessage(0);
         break;
-    default:
-        break;
+    default: break;
     }
     return DefWindowProcA(m_window, message, wparam, lparam);
 }

@@ -61,9 +61,8 @@ inline std::vector<uint8_t> mixedCorpus(size_t size) {
         std::string e = p.extension().string();
         return e == ".h" || e == ".hpp" || e.empty();
     });
-    appendFiles(out, {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}, third, [](const std::filesystem::path& p) {
-        return p.extension().string() != ".a";
-    });
+    appendFiles(out, {"/usr/bin", "/usr/lib/x86_64-linux-gnu"}, third,
+                [](const std::filesystem::path& p) { return p.extension().string() != ".a"; });
     // Whatever the machine lacks is made up with more picture.
     appendPicture(out, size - out.size());
     out.resize(size, 0);

@@ -90,8 +90,9 @@ size_t isalDecode(const Stream& s, uint8_t* out, size_t size, size_t chunk) {
 size_t libdeflateDecode(const Stream& s, uint8_t* out, size_t size) {
     static libdeflate_decompressor* d = libdeflate_alloc_decompressor();
     size_t have = 0;
-    libdeflate_result r = s.zlib ? libdeflate_zlib_decompress(d, s.compressed.data(), s.compressed.size(), out, size, &have)
-                                 : libdeflate_deflate_decompress(d, s.compressed.data(), s.compressed.size(), out, size, &have);
+    libdeflate_result r =
+        s.zlib ? libdeflate_zlib_decompress(d, s.compressed.data(), s.compressed.size(), out, size, &have)
+               : libdeflate_deflate_decompress(d, s.compressed.data(), s.compressed.size(), out, size, &have);
     return r == LIBDEFLATE_SUCCESS ? have : 0;
 }
 

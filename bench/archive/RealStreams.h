@@ -110,8 +110,10 @@ inline bool gzipPayload(const std::vector<uint8_t>& file, size_t& start) {
     const int flags = file[3];
     size_t at = 10;
     if (flags & 4) at += 2 + size_t(file[at] | file[at + 1] << 8);
-    if (flags & 8) while (at < file.size() && file[at++]) {}
-    if (flags & 16) while (at < file.size() && file[at++]) {}
+    if (flags & 8)
+        while (at < file.size() && file[at++]) {}
+    if (flags & 16)
+        while (at < file.size() && file[at++]) {}
     if (flags & 2) at += 2;
     if (at >= file.size()) return false;
     start = at;
@@ -174,10 +176,12 @@ inline StreamSet pngImageData(size_t limit) {
         Stream s;
         s.zlib = true;
         for (size_t at = 8; at + 12 <= file.size();) {
-            uint32_t length = uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
+            uint32_t length =
+                uint32_t(file[at]) << 24 | uint32_t(file[at + 1]) << 16 | uint32_t(file[at + 2]) << 8 | file[at + 3];
             if (length > file.size() - at - 12) break;
             if (std::memcmp(file.data() + at + 4, "IDAT", 4) == 0)
-                s.compressed.insert(s.compressed.end(), file.begin() + long(at + 8), file.begin() + long(at + 8 + length));
+                s.compressed.insert(s.compressed.end(), file.begin() + long(at + 8),
+                                    file.begin() + long(at + 8 + length));
             at += 12 + length;
         }
         if (s.compressed.empty() || !zlibInflate(s.compressed.data(), s.compressed.size(), 15, s.original)) continue;

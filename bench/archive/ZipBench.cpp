@@ -43,7 +43,9 @@ struct ArchiveSet {
     size_t largest = 0;
 };
 
-std::string tempPath(const char* tag) { return "/tmp/frimble-bench-zip-" + std::to_string(getpid()) + "-" + tag + ".zip"; }
+std::string tempPath(const char* tag) {
+    return "/tmp/frimble-bench-zip-" + std::to_string(getpid()) + "-" + tag + ".zip";
+}
 
 void writeArchive(const std::string& path, const std::vector<std::pair<std::string, size_t>>& members) {
     static const std::vector<uint8_t> corpus = benchcorpus::mixedCorpus(16 << 20);
@@ -92,9 +94,15 @@ void addArchive(ArchiveSet& set, const std::string& path) {
 ArchiveSet dataZipShaped() {
     ArchiveSet set{"data.zip", "generated like the game's archive", {}, 0};
     std::string path = tempPath("data");
-    writeArchive(path, {{"mesh/room.ms3d", 3 << 20}, {"texture/room.png", 1 << 20}, {"soundtrack/PT82.xm", 2 << 20},
-                        {"mesh/car_chassis.ms3d", 512 << 10}, {"texture/pt82.png", 4 << 20}, {"mesh/box.ms3d", 256 << 10},
-                        {"soundtrack/q-zel99.xm", 3 << 20}, {"texture/font.png", 2 << 20}, {"mesh/frosty.ms3d", 256 << 10}});
+    writeArchive(path, {{"mesh/room.ms3d", 3 << 20},
+                        {"texture/room.png", 1 << 20},
+                        {"soundtrack/PT82.xm", 2 << 20},
+                        {"mesh/car_chassis.ms3d", 512 << 10},
+                        {"texture/pt82.png", 4 << 20},
+                        {"mesh/box.ms3d", 256 << 10},
+                        {"soundtrack/q-zel99.xm", 3 << 20},
+                        {"texture/font.png", 2 << 20},
+                        {"mesh/frosty.ms3d", 256 << 10}});
     addArchive(set, path);
     return set;
 }
@@ -205,8 +213,10 @@ int main(int argc, char** argv) {
     int rounds = 9;
     std::string own;
     for (int i = 1; i < argc; i++) {
-        if (std::strncmp(argv[i], "--archive=", 10) == 0) own = argv[i] + 10;
-        else rounds = std::max(1, std::atoi(argv[i]));
+        if (std::strncmp(argv[i], "--archive=", 10) == 0)
+            own = argv[i] + 10;
+        else
+            rounds = std::max(1, std::atoi(argv[i]));
     }
     std::vector<ArchiveSet> sets;
     if (!own.empty()) {

@@ -41,12 +41,24 @@ void convertOnce(benchmark::State& state, int from, int to, int width, int heigh
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
 }
 
-void BM_RgbToRgba(benchmark::State& state) { convertOnce(state, mirel::B8G8R8::Code, mirel::A8B8G8R8::Code, Side, Side); }
-void BM_RgbaToBgra(benchmark::State& state) { convertOnce(state, mirel::A8B8G8R8::Code, mirel::A8R8G8B8::Code, Side, Side); }
-void BM_GreyAlphaToRgba(benchmark::State& state) { convertOnce(state, mirel::A8L8::Code, mirel::A8B8G8R8::Code, Side, Side); }
-void BM_RgbaToR5G6B5(benchmark::State& state) { convertOnce(state, mirel::A8B8G8R8::Code, mirel::R5G6B5::Code, Side, Side); }
-void BM_RgbaCopy(benchmark::State& state) { convertOnce(state, mirel::A8B8G8R8::Code, mirel::A8B8G8R8::Code, Side, Side); }
-void BM_RgbaBoxHalf(benchmark::State& state) { convertOnce(state, mirel::A8B8G8R8::Code, mirel::A8B8G8R8::Code, Side / 2, Side / 2); }
+void BM_RgbToRgba(benchmark::State& state) {
+    convertOnce(state, mirel::B8G8R8::Code, mirel::A8B8G8R8::Code, Side, Side);
+}
+void BM_RgbaToBgra(benchmark::State& state) {
+    convertOnce(state, mirel::A8B8G8R8::Code, mirel::A8R8G8B8::Code, Side, Side);
+}
+void BM_GreyAlphaToRgba(benchmark::State& state) {
+    convertOnce(state, mirel::A8L8::Code, mirel::A8B8G8R8::Code, Side, Side);
+}
+void BM_RgbaToR5G6B5(benchmark::State& state) {
+    convertOnce(state, mirel::A8B8G8R8::Code, mirel::R5G6B5::Code, Side, Side);
+}
+void BM_RgbaCopy(benchmark::State& state) {
+    convertOnce(state, mirel::A8B8G8R8::Code, mirel::A8B8G8R8::Code, Side, Side);
+}
+void BM_RgbaBoxHalf(benchmark::State& state) {
+    convertOnce(state, mirel::A8B8G8R8::Code, mirel::A8B8G8R8::Code, Side / 2, Side / 2);
+}
 
 } // namespace
 

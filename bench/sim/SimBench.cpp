@@ -22,9 +22,9 @@ namespace {
 
 constexpr float StepTime = 0.025f;
 constexpr int StepsPerSecond = 40;
-constexpr int FallingSteps = 80;   // presents dropped from y = 40 are all still in the air
+constexpr int FallingSteps = 80; // presents dropped from y = 40 are all still in the air
 constexpr int SettleSteps = 15 * StepsPerSecond;
-constexpr int DriveSteps = 400;    // the car reaches the row and pushes through it
+constexpr int DriveSteps = 400; // the car reaches the row and pushes through it
 constexpr int StepsPerFrame = 3;
 constexpr float ThrottleStep = 0.125f;
 

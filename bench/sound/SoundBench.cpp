@@ -20,8 +20,7 @@
 
 namespace {
 
-std::vector<uint8_t> bench_module()
-{
+std::vector<uint8_t> bench_module() {
     if (const char* path = std::getenv("FRIMBLE_BENCH_XM")) {
         std::ifstream in(path, std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -32,8 +31,7 @@ std::vector<uint8_t> bench_module()
 }
 
 // One block of the audio callback: a module and `channels` looped samples.
-void BM_MixBlock(benchmark::State& state)
-{
+void BM_MixBlock(benchmark::State& state) {
     Mixer mixer;
     std::vector<uint8_t> xm = bench_module();
     OpenmptModule module(mixer, xm.data(), xm.size());
@@ -55,16 +53,14 @@ BENCHMARK(BM_MixBlock)->Arg(0)->Arg(8)->Arg(32);
 
 // get_row as the keyboard calls it, with the audio thread running on the
 // "dummy" driver and competing for the lock.
-void BM_GetRowWhilePlaying(benchmark::State& state)
-{
+void BM_GetRowWhilePlaying(benchmark::State& state) {
     SoundSystem* sound = SoundSystem::instance();
     sound->init(SoundNone);
     std::vector<uint8_t> xm = bench_module();
     mirel::MemoryDataSource source(xm.data(), static_cast<int>(xm.size()), false);
     std::unique_ptr<SoundModule> module(sound->load_module(source, 0, -1));
     module->play();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(module->get_row());
+    for (auto _ : state) benchmark::DoNotOptimize(module->get_row());
     module.reset();
     sound->shutdown();
 }

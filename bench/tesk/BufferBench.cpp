@@ -96,9 +96,8 @@ std::vector<uint8_t> immediate_frame;
 
 void label(benchmark::State& state, const std::string& how) {
     int triangles = DrawsPerFrame * sphere().triangle_count();
-    state.counters["triangles/s"] =
-        benchmark::Counter(static_cast<double>(triangles) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["triangles/s"] = benchmark::Counter(
+        static_cast<double>(triangles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(std::to_string(triangles) + " lit triangles a frame, " + how);
 }
 

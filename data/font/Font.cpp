@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr int ImageSize = 512;            // pixels, square
-constexpr int Cells = 16;                 // per row and per column
+constexpr int ImageSize = 512; // pixels, square
+constexpr int Cells = 16;      // per row and per column
 constexpr int CellSize = ImageSize / Cells;
 constexpr int FirstCode = 32;
-constexpr int LastPrintable = 126;        // 127 (DEL) and 128..159 have no glyph
-constexpr int SecondSet = 128;            // cell where the set starts again
-constexpr int PixelSize = 26;             // em size the glyphs are rendered at
-constexpr int Baseline = 25;              // rows from the top of a cell
+constexpr int LastPrintable = 126; // 127 (DEL) and 128..159 have no glyph
+constexpr int SecondSet = 128;     // cell where the set starts again
+constexpr int PixelSize = 26;      // em size the glyphs are rendered at
+constexpr int Baseline = 25;       // rows from the top of a cell
 // The second set's table asks for up to 45 pixels, more than a cell holds;
 // a pixel of gap on each side keeps neighbours apart under filtering.
 constexpr int MaxInk = CellSize - 2;
@@ -81,7 +81,7 @@ private:
 struct Glyph {
     int width = 0;
     int rows = 0;
-    int top = 0;                  // rows above the baseline
+    int top = 0; // rows above the baseline
     std::vector<uint8_t> coverage;
 };
 
@@ -94,12 +94,10 @@ Glyph render(FT_Face face, int code, FT_Fixed widen, FT_Pos embolden) {
                         (embolden && FT_Outline_EmboldenXY(&face->glyph->outline, embolden, 0)) ||
                         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
     FT_Set_Transform(face, nullptr, nullptr);
-    if (failed)
-        throw datagen::GeneratorError("FreeType cannot render character " + std::to_string(code));
+    if (failed) throw datagen::GeneratorError("FreeType cannot render character " + std::to_string(code));
     const FT_Bitmap& bitmap = face->glyph->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY)
-        throw datagen::GeneratorError("FreeType gave no grey bitmap for character " +
-                                      std::to_string(code));
+        throw datagen::GeneratorError("FreeType gave no grey bitmap for character " + std::to_string(code));
     const int width = int(bitmap.width);
     const int rows = int(bitmap.rows);
     int first = width, last = -1;
@@ -244,10 +242,8 @@ Glyph make_glyph(const FreeType& ft, int code, int width) {
     // glyph has to reach the table's width.
     double widen = double(width - StemWidth) / double(natural.width - StemWidth);
     widen = std::min(MaxWiden, std::max(1.0 / MaxWiden, widen));
-    const FT_Pos embolden = (useMono ? MonospacedEmbolden : 0) +
-                            FT_Pos(std::lround(StemWidth * (1.0 - widen) * 64.0));
-    return fit_width(render(ft.face(face), code, FT_Fixed(std::lround(widen * 65536.0)), embolden),
-                     width);
+    const FT_Pos embolden = (useMono ? MonospacedEmbolden : 0) + FT_Pos(std::lround(StemWidth * (1.0 - widen) * 64.0));
+    return fit_width(render(ft.face(face), code, FT_Fixed(std::lround(widen * 65536.0)), embolden), width);
 }
 
 void place(RgbaImage& image, int cell, const Glyph& g) {
@@ -258,8 +254,7 @@ void place(RgbaImage& image, int cell, const Glyph& g) {
     for (int y = 0; y < g.rows; ++y) {
         const int row = Baseline - g.top + y;
         if (row < 0 || row >= CellSize)
-            throw datagen::GeneratorError("a glyph of cell " + std::to_string(cell) +
-                                          " does not fit its cell");
+            throw datagen::GeneratorError("a glyph of cell " + std::to_string(cell) + " does not fit its cell");
         for (int x = 0; x < width; ++x) {
             const size_t at = (size_t(cellTop + row) * ImageSize + size_t(left + x)) * 4;
             image.pixels[at + 3] = ink[size_t(y) * width + x];

@@ -16,21 +16,21 @@ enum Channel {
     ChannelLead = 0,
     ChannelEcho,
     ChannelBass,
-    ChannelPad0,   // three pad voices
+    ChannelPad0, // three pad voices
     ChannelArp = ChannelPad0 + 3,
-    ChannelKick,   // also carries the speed command
-    ChannelSnare,  // also carries the tempo command
+    ChannelKick,  // also carries the speed command
+    ChannelSnare, // also carries the tempo command
     ChannelHat,
     ChannelLateEcho,
     ChannelJingle, // sleigh bells ring on over the hats
 };
 static_assert(ChannelJingle + 1 == SongChannels, "channel map and count disagree");
 
-constexpr int MidiToXmNote = 11;        // MIDI 60 (middle C) is XM note 49, C-4
-constexpr int BassLowest = 33;          // A1: bass roots lie in A1..G#2
-constexpr int PadLowest = 55;           // G3: pad voices lie in G3..F#4
-constexpr int ArpLowest = 67;           // G4
-constexpr int DrumPitch = 60;           // middle C: the drums sound as rendered
+constexpr int MidiToXmNote = 11; // MIDI 60 (middle C) is XM note 49, C-4
+constexpr int BassLowest = 33;   // A1: bass roots lie in A1..G#2
+constexpr int PadLowest = 55;    // G3: pad voices lie in G3..F#4
+constexpr int ArpLowest = 67;    // G4
+constexpr int DrumPitch = 60;    // middle C: the drums sound as rendered
 // The band spreads out from the centre: the echo left and its late repeat
 // right, a stand-in for the room's reverb; the broken chords right, the pad's
 // voices from left to right.
@@ -40,7 +40,7 @@ constexpr int PanArp = 208;
 constexpr int PadPans[3] = {40, 128, 216};
 
 constexpr int VolumeBass = 42;
-constexpr int VolumeHeldBass = 32;  // sustained roots carry more than plucked ones
+constexpr int VolumeHeldBass = 32; // sustained roots carry more than plucked ones
 constexpr int VolumePad = 15;
 constexpr int VolumeStab = 20;
 constexpr int VolumeArp = 17;
@@ -57,15 +57,15 @@ constexpr int VolumeSoftKick = 34;
 }
 
 struct Chord {
-    int start = 0;          // eighths from the section start
-    int length = 0;         // eighths
-    int root = 0;           // pitch class, 0 = C
+    int start = 0;  // eighths from the section start
+    int length = 0; // eighths
+    int root = 0;   // pitch class, 0 = C
     int intervals[3] = {0, 4, 7};
 };
 
 struct Note {
-    int pitch = -1;         // MIDI, -1 for a rest
-    int start = 0;          // eighths
+    int pitch = -1; // MIDI, -1 for a rest
+    int start = 0;  // eighths
     int length = 0;
 };
 
@@ -74,20 +74,30 @@ struct Note {
 std::string spaced_bars(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '|') out += " | ";
-        else out += c;
+        if (c == '|')
+            out += " | ";
+        else
+            out += c;
     }
     return out;
 }
 
 bool parse_pitch(const std::string& text, int& pitch) {
-    if (text == "r") { pitch = -1; return true; }
+    if (text == "r") {
+        pitch = -1;
+        return true;
+    }
     static const int letters[7] = {9, 11, 0, 2, 4, 5, 7}; // A..G
     if (text.size() < 2 || text[0] < 'A' || text[0] > 'G') return false;
     int pc = letters[text[0] - 'A'];
     size_t i = 1;
-    if (text[i] == '#') { ++pc; ++i; }
-    else if (text[i] == 'b') { --pc; ++i; }
+    if (text[i] == '#') {
+        ++pc;
+        ++i;
+    } else if (text[i] == 'b') {
+        --pc;
+        ++i;
+    }
     if (i + 1 != text.size() || text[i] < '0' || text[i] > '8') return false;
     pitch = 12 * (text[i] - '0' + 1) + pc;
     return true;
@@ -120,8 +130,8 @@ std::vector<Note> parse_melody(const Section& s, int barEighths, int bars) {
         position += length;
     }
     if (position != bars * barEighths)
-        fail(s, "melody lasts " + std::to_string(position) + " eighths, the chords " +
-                    std::to_string(bars * barEighths));
+        fail(s,
+             "melody lasts " + std::to_string(position) + " eighths, the chords " + std::to_string(bars * barEighths));
     return notes;
 }
 
@@ -130,14 +140,20 @@ bool parse_chord(const std::string& text, int transpose, Chord& chord) {
     if (text.empty()) return false;
     size_t i = 1;
     std::string root = text.substr(0, 1);
-    if (text.size() > 1 && (text[1] == '#' || text[1] == 'b')) { root += text[1]; i = 2; }
+    if (text.size() > 1 && (text[1] == '#' || text[1] == 'b')) {
+        root += text[1];
+        i = 2;
+    }
     if (!parse_pitch(root + "4", pitch)) return false;
     chord.root = ((pitch + transpose) % 12 + 12) % 12;
     const std::string quality = text.substr(i);
-    struct Quality { const char* name; int a, b, c; };
+    struct Quality {
+        const char* name;
+        int a, b, c;
+    };
     // Three voices each: sevenths drop the fifth, sixths and major sevenths the root.
     static const Quality qualities[] = {
-        {"", 0, 4, 7}, {"m", 0, 3, 7}, {"7", 0, 4, 10}, {"m7", 0, 3, 10},
+        {"", 0, 4, 7},      {"m", 0, 3, 7}, {"7", 0, 4, 10},   {"m7", 0, 3, 10},
         {"maj7", 4, 7, 11}, {"6", 4, 7, 9}, {"sus4", 0, 5, 7}, {"dim", 0, 3, 6},
     };
     for (const Quality& q : qualities) {
@@ -192,9 +208,7 @@ const Chord& chord_at(const std::vector<Chord>& chords, int eighth) {
     return chords.back();
 }
 
-int place(int pitchClass, int lowest) {
-    return lowest + ((pitchClass - lowest) % 12 + 12) % 12;
-}
+int place(int pitchClass, int lowest) { return lowest + ((pitchClass - lowest) % 12 + 12) % 12; }
 
 // The three chord tones, each in the octave from `lowest`, low to high.
 void voice(const Chord& c, int lowest, int out[3]) {
@@ -206,8 +220,7 @@ void voice(const Chord& c, int lowest, int out[3]) {
 
 class Grid {
 public:
-    Grid(const Section& s, int rows)
-        : m_section(s), m_rows(rows), m_cells(size_t(rows) * SongChannels) {}
+    Grid(const Section& s, int rows) : m_section(s), m_rows(rows), m_cells(size_t(rows) * SongChannels) {}
 
     int rows() const { return m_rows; }
 
@@ -238,9 +251,7 @@ public:
     const xm::Cell& at(int row, int channel) const { return m_cells[index(row, channel)]; }
 
 private:
-    size_t index(int row, int channel) const {
-        return size_t(row) * SongChannels + size_t(channel);
-    }
+    size_t index(int row, int channel) const { return size_t(row) * SongChannels + size_t(channel); }
 
     const Section& m_section;
     int m_rows;
@@ -266,10 +277,8 @@ void arrange_lead(Grid& g, const Section& s, const Layout& l, const std::vector<
         g.note(row, ChannelLead, n.pitch, s.leadInstrument, s.leadVolume);
         if (s.echo) {
             const int echoPitch = n.pitch + 12 <= 96 + MidiToXmNote ? n.pitch + 12 : n.pitch;
-            g.note(row + echoDelay, ChannelEcho, echoPitch, InstrumentBells, s.leadVolume * 2 / 5,
-                   PanEcho);
-            g.note(row + lateEchoDelay, ChannelLateEcho, echoPitch, InstrumentBells,
-                   s.leadVolume / 5, PanLateEcho);
+            g.note(row + echoDelay, ChannelEcho, echoPitch, InstrumentBells, s.leadVolume * 2 / 5, PanEcho);
+            g.note(row + lateEchoDelay, ChannelLateEcho, echoPitch, InstrumentBells, s.leadVolume / 5, PanLateEcho);
         }
     }
 }
@@ -279,12 +288,10 @@ void arrange_bass(Grid& g, const Section& s, const Layout& l, const std::vector<
     auto root_at = [&](int eighth) { return place(chord_at(chords, eighth).root, BassLowest); };
     if (s.bass == Bass::Hold) {
         for (const Chord& c : chords)
-            g.note(c.start * l.rowsPerEighth, ChannelBass, place(c.root, BassLowest),
-                   InstrumentBass, VolumeHeldBass);
+            g.note(c.start * l.rowsPerEighth, ChannelBass, place(c.root, BassLowest), InstrumentBass, VolumeHeldBass);
         for (int row : l.patternStarts)
             if (!g.has_note(row, ChannelBass))
-                g.note(row, ChannelBass, root_at(row / l.rowsPerEighth), InstrumentBass,
-                       VolumeHeldBass);
+                g.note(row, ChannelBass, root_at(row / l.rowsPerEighth), InstrumentBass, VolumeHeldBass);
         return;
     }
     for (int bar = 0; bar < l.bars; ++bar) {
@@ -297,23 +304,19 @@ void arrange_bass(Grid& g, const Section& s, const Layout& l, const std::vector<
             switch (s.bass) {
             case Bass::RootFifth:
                 if (beat == 0) g.note(row, ChannelBass, root, InstrumentBass, VolumeBass);
-                if (beat == 2 && s.beatsPerBar == 4)
-                    g.note(row, ChannelBass, root + 7, InstrumentBass, VolumeBass - 6);
+                if (beat == 2 && s.beatsPerBar == 4) g.note(row, ChannelBass, root + 7, InstrumentBass, VolumeBass - 6);
                 if (beat == 1 || beat == 3) g.key_off(row + beatRows / 2, ChannelBass);
                 break;
             case Bass::Walk: {
                 static const int steps[4] = {0, 7, 12, 7};
-                g.note(row, ChannelBass, root + steps[beat], InstrumentBass,
-                       beat == 0 ? VolumeBass : VolumeBass - 8);
+                g.note(row, ChannelBass, root + steps[beat], InstrumentBass, beat == 0 ? VolumeBass : VolumeBass - 8);
                 break;
             }
             case Bass::Bounce:
                 g.note(row, ChannelBass, root, InstrumentBass, VolumeBass);
-                g.note(row + beatRows / 2, ChannelBass, root_at(eighth + 1) + 12, InstrumentBass,
-                       VolumeBass - 10);
+                g.note(row + beatRows / 2, ChannelBass, root_at(eighth + 1) + 12, InstrumentBass, VolumeBass - 10);
                 break;
-            case Bass::Hold:
-                break;
+            case Bass::Hold: break;
             }
         }
     }
@@ -322,18 +325,15 @@ void arrange_bass(Grid& g, const Section& s, const Layout& l, const std::vector<
 void pad_chord(Grid& g, int row, const Chord& c, int instrument, int volume) {
     int tones[3];
     voice(c, PadLowest, tones);
-    for (int k = 0; k < 3; ++k)
-        g.note(row, ChannelPad0 + k, tones[k], instrument, volume, PadPans[k]);
+    for (int k = 0; k < 3; ++k) g.note(row, ChannelPad0 + k, tones[k], instrument, volume, PadPans[k]);
 }
 
 void arrange_pad(Grid& g, const Section& s, const Layout& l, const std::vector<Chord>& chords) {
     if (s.pad == Pad::Hold) {
-        for (const Chord& c : chords)
-            pad_chord(g, c.start * l.rowsPerEighth, c, InstrumentPad, VolumePad);
+        for (const Chord& c : chords) pad_chord(g, c.start * l.rowsPerEighth, c, InstrumentPad, VolumePad);
         for (int row : l.patternStarts)
             if (!g.has_note(row, ChannelPad0))
-                pad_chord(g, row, chord_at(chords, row / l.rowsPerEighth), InstrumentPad,
-                          VolumePad);
+                pad_chord(g, row, chord_at(chords, row / l.rowsPerEighth), InstrumentPad, VolumePad);
         return;
     }
     for (int bar = 0; bar < l.bars; ++bar) {
@@ -343,8 +343,8 @@ void arrange_pad(Grid& g, const Section& s, const Layout& l, const std::vector<C
             if (s.pad == Pad::Waltz) stab = (e == 2 || e == 4) || (s.beatsPerBar == 4 && e == 6);
             if (s.pad == Pad::Offbeat) stab = (e % 2) == 1;
             if (stab)
-                pad_chord(g, (barEighth + e) * l.rowsPerEighth, chord_at(chords, barEighth + e),
-                          InstrumentPluck, VolumeStab);
+                pad_chord(g, (barEighth + e) * l.rowsPerEighth, chord_at(chords, barEighth + e), InstrumentPluck,
+                          VolumeStab);
         }
     }
 }
@@ -360,8 +360,7 @@ void arrange_arp(Grid& g, const Section& s, const Layout& l, const std::vector<C
         voice(c, ArpLowest, tones);
         tones[3] = tones[0] + 12;
         const int accent = (row % s.rowsPerBeat == 0) ? 3 : 0;
-        g.note(row, ChannelArp, tones[sequence[count % 6]], InstrumentPluck, VolumeArp + accent,
-               PanArp);
+        g.note(row, ChannelArp, tones[sequence[count % 6]], InstrumentPluck, VolumeArp + accent, PanArp);
     }
 }
 
@@ -398,8 +397,7 @@ void arrange_drums(Grid& g, const Section& s, const Layout& l) {
                     hit(row, ChannelJingle, InstrumentJingle, VolumeJingle);
                 } else {
                     hit(row, ChannelHat, InstrumentHat, onBeat ? VolumeHatAccent : VolumeHat);
-                    if (sixteenth > 1)
-                        hit(row + sixteenth, ChannelHat, InstrumentHat, VolumeHat - 3);
+                    if (sixteenth > 1) hit(row + sixteenth, ChannelHat, InstrumentHat, VolumeHat - 3);
                 }
                 break;
             }
@@ -410,8 +408,7 @@ void arrange_drums(Grid& g, const Section& s, const Layout& l) {
         if (!last && bar % 4 == 3 && s.drums != Drums::Soft) {
             const int start = barRow + (s.beatsPerBar - 1) * s.rowsPerBeat + s.rowsPerBeat / 2;
             hit(start, ChannelSnare, InstrumentSnare, VolumeSnare - 12);
-            if (sixteenth > 1)
-                hit(start + sixteenth, ChannelSnare, InstrumentSnare, VolumeSnare - 6);
+            if (sixteenth > 1) hit(start + sixteenth, ChannelSnare, InstrumentSnare, VolumeSnare - 6);
         }
         if (bar > 0 && bar % 8 == 0) hit(barRow, ChannelJingle, InstrumentJingle, VolumeJingle);
         if (last && s.fill) {
@@ -419,8 +416,7 @@ void arrange_drums(Grid& g, const Section& s, const Layout& l) {
             const int start = barRow + (s.beatsPerBar - 2) * s.rowsPerBeat;
             const int step = sixteenth > 1 ? sixteenth : l.rowsPerEighth;
             const int hits = (2 * s.rowsPerBeat) / step;
-            for (int k = 0; k < hits; ++k)
-                hit(start + k * step, ChannelSnare, InstrumentSnare, 18 + (k * 26) / hits);
+            for (int k = 0; k < hits; ++k) hit(start + k * step, ChannelSnare, InstrumentSnare, 18 + (k * 26) / hits);
         }
     }
     // A shake of the sleigh bells marks every phrase start.
@@ -436,8 +432,7 @@ void append_patterns(xm::Module& m, const Section& s, const Layout& l, const Gri
         const int rows = (endBar - firstBar) * barRows;
         xm::Pattern p(rows, SongChannels);
         for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < SongChannels; ++c)
-                p.at(r, c, SongChannels) = g.at(firstBar * barRows + r, c);
+            for (int c = 0; c < SongChannels; ++c) p.at(r, c, SongChannels) = g.at(firstBar * barRows + r, c);
         xm::Cell& speed = p.at(0, ChannelKick, SongChannels);
         speed.effect = xm::EffectSpeedTempo;
         speed.param = uint8_t(s.speed);
@@ -502,8 +497,7 @@ xm::Module arrange(const Song& song) {
     m.defaultSpeed = song.sections.front().speed;
     m.defaultTempo = song.sections.front().tempo;
     m.instruments = make_instruments();
-    for (const Section& s : song.sections)
-        arrange_section(m, s);
+    for (const Section& s : song.sections) arrange_section(m, s);
     if (song.levelPercent != 100) apply_level(m, song.levelPercent);
     return m;
 }

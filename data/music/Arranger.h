@@ -35,29 +35,29 @@ enum class Arp { None, Eighths, Sixteenths };
 struct Section {
     std::string name;
     int beatsPerBar = 4;
-    int rowsPerBeat = 4;      // 4 at speed 6, 8 at speed 3: a beat is 24 ticks
-    int speed = 6;            // ticks per row
-    int tempo = 125;          // BPM, which is then beats per minute
-    int orders = 1;           // patterns the section is cut into
+    int rowsPerBeat = 4; // 4 at speed 6, 8 at speed 3: a beat is 24 ticks
+    int speed = 6;       // ticks per row
+    int tempo = 125;     // BPM, which is then beats per minute
+    int orders = 1;      // patterns the section is cut into
     std::string melody;
     std::string chords;
-    int transpose = 0;        // semitones added to the melody
-    int chordTranspose = 0;   // semitones added to the chords
+    int transpose = 0;      // semitones added to the melody
+    int chordTranspose = 0; // semitones added to the chords
     int leadInstrument = 1;
     int leadVolume = 48;
-    bool echo = false;        // quiet bell copies of the melody, a dotted eighth and a
-                              // dotted quarter late on either side
+    bool echo = false; // quiet bell copies of the melody, a dotted eighth and a
+                       // dotted quarter late on either side
     Drums drums = Drums::Rock;
     Bass bass = Bass::RootFifth;
     Pad pad = Pad::Hold;
     Arp arp = Arp::None;
-    bool fill = true;         // a snare run in the last bar
+    bool fill = true; // a snare run in the last bar
 };
 
 struct Song {
     std::string name;
     int restartOrder = 0;
-    int levelPercent = 100;   // every note's volume scaled by this, at most 64: evens out tunes
+    int levelPercent = 100; // every note's volume scaled by this, at most 64: evens out tunes
     std::vector<Section> sections;
 };
 

@@ -13,10 +13,10 @@ using synth::sine_turns;
 // Playback rates: with relative note 12 a sample plays C-4 at twice 8363
 // samples per second, with 24 at four times.
 constexpr int RelativeNoteLow = 12;
-constexpr double RateLow = 16726.0;      // samples per second at C-4
+constexpr double RateLow = 16726.0; // samples per second at C-4
 constexpr int RelativeNoteHigh = 24;
 constexpr double RateHigh = 33452.0;
-constexpr int CycleLength = 64;          // samples per cycle of C-4 at RateLow
+constexpr int CycleLength = 64;                         // samples per cycle of C-4 at RateLow
 constexpr double BaseFrequency = RateLow / CycleLength; // Hz of C-4
 
 // Chorused loops hold whole numbers of cycles of several slightly detuned
@@ -28,9 +28,9 @@ constexpr uint64_t SineStepsPerSample = synth::SineTableSize / ChorusLength;
 constexpr uint64_t ThirtySecondTurn = synth::SineTableSize / 32; // table steps
 
 struct Oscillator {
-    int cycles;        // per loop
+    int cycles; // per loop
     double amplitude;
-    uint64_t phase;    // start phase, in sine table steps
+    uint64_t phase; // start phase, in sine table steps
 };
 
 // Equal voices starting in phase cancel once a beat and pulse by some 14 dB.
@@ -44,19 +44,18 @@ constexpr Oscillator ChorusVoices[] = {
     {ChorusCycles + 1, ChorusNeighbour, 3 * ThirtySecondTurn},
 };
 
-constexpr double FadeShare = 0.3;        // of a one-shot sound, faded out at its end
-constexpr double PeakLevel = 30000.0;    // of 32767: a little headroom per sample
+constexpr double FadeShare = 0.3;     // of a one-shot sound, faded out at its end
+constexpr double PeakLevel = 30000.0; // of 32767: a little headroom per sample
 
 struct Partial {
-    double ratio;      // of the fundamental
+    double ratio; // of the fundamental
     double amplitude;
-    double decay;      // seconds to fall by e
+    double decay; // seconds to fall by e
 };
 
 // The sum of partials, each decaying on its own, with a 2 ms fade-in
 // against clicks.
-std::vector<double> render_partials(const Partial* partials, int count, double frequency,
-                                    double seconds, double rate) {
+std::vector<double> render_partials(const Partial* partials, int count, double frequency, double seconds, double rate) {
     const size_t length = size_t(seconds * rate);
     std::vector<double> out(length, 0.0);
     const size_t attack = size_t(0.002 * rate);
@@ -72,8 +71,7 @@ std::vector<double> render_partials(const Partial* partials, int count, double f
             envelope *= factor;
         }
     }
-    for (size_t i = 0; i < attack && i < length; ++i)
-        out[i] *= double(i) / double(attack);
+    for (size_t i = 0; i < attack && i < length; ++i) out[i] *= double(i) / double(attack);
     synth::fade_out(out, seconds * FadeShare, rate);
     return out;
 }
@@ -100,8 +98,7 @@ std::vector<double> render_cycle(const double* harmonics, int harmonicCount) {
     const uint64_t stepsPerSample = synth::SineTableSize / CycleLength;
     for (int h = 0; h < harmonicCount; ++h)
         for (int i = 0; i < CycleLength; ++i)
-            out[size_t(i)] +=
-                harmonics[h] * sine_index(uint64_t(h + 1) * stepsPerSample * uint64_t(i));
+            out[size_t(i)] += harmonics[h] * sine_index(uint64_t(h + 1) * stepsPerSample * uint64_t(i));
     return out;
 }
 
@@ -118,9 +115,7 @@ struct HighPass {
     }
 };
 
-xm::Envelope held_envelope() {
-    return {{{0, 64}, {1, 64}}, 1};
-}
+xm::Envelope held_envelope() { return {{{0, 64}, {1, 64}}, 1}; }
 
 xm::Instrument make(const char* name, std::vector<int16_t> data, int relativeNote) {
     xm::Instrument ins;
@@ -140,8 +135,7 @@ void loop_whole(xm::Instrument& ins) {
 
 xm::Instrument lead() {
     static const double harmonics[] = {1.0, 0.18, 0.32, 0.07, 0.13, 0.03, 0.05, 0.01, 0.02};
-    xm::Instrument ins = make("lead", synth::to_pcm16(render_chorus(harmonics, 9), PeakLevel),
-                              RelativeNoteLow);
+    xm::Instrument ins = make("lead", synth::to_pcm16(render_chorus(harmonics, 9), PeakLevel), RelativeNoteLow);
     loop_whole(ins);
     ins.volumeEnvelope = {{{0, 0}, {2, 64}, {14, 50}}, 2};
     ins.fadeout = 0x600;
@@ -154,19 +148,19 @@ xm::Instrument lead() {
 
 xm::Instrument bells() {
     static const Partial partials[] = {
-        {1.0, 1.0, 1.3}, {2.0, 0.45, 0.8}, {3.0, 0.14, 0.45}, {4.07, 0.22, 0.35},
+        {1.0, 1.0, 1.3},    {2.0, 0.45, 0.8},  {3.0, 0.14, 0.45},  {4.07, 0.22, 0.35},
         {5.19, 0.09, 0.22}, {8.0, 0.06, 0.05}, {11.2, 0.03, 0.03},
     };
-    xm::Instrument ins = make("bells", synth::to_pcm16(
-        render_partials(partials, 7, BaseFrequency, 2.0, RateLow), PeakLevel), RelativeNoteLow);
+    xm::Instrument ins =
+        make("bells", synth::to_pcm16(render_partials(partials, 7, BaseFrequency, 2.0, RateLow), PeakLevel),
+             RelativeNoteLow);
     ins.fadeout = 0x300;
     return ins;
 }
 
 xm::Instrument bass() {
     static const double harmonics[] = {1.0, 0.55, 0.3, 0.17, 0.09, 0.05, 0.025};
-    xm::Instrument ins = make("bass", synth::to_pcm16(render_cycle(harmonics, 7), PeakLevel),
-                              RelativeNoteLow);
+    xm::Instrument ins = make("bass", synth::to_pcm16(render_cycle(harmonics, 7), PeakLevel), RelativeNoteLow);
     loop_whole(ins);
     ins.volumeEnvelope = {{{0, 64}, {8, 50}, {40, 34}}, 2};
     ins.fadeout = 0xC00;
@@ -176,11 +170,10 @@ xm::Instrument bass() {
 xm::Instrument pad() {
     double harmonics[14];
     for (int n = 1; n <= 14; ++n) {
-        const double rolloff = 1.0 + double(n * n) / 25.0;   // soft low-pass near the 5th
+        const double rolloff = 1.0 + double(n * n) / 25.0; // soft low-pass near the 5th
         harmonics[n - 1] = 1.0 / (double(n) * rolloff);
     }
-    xm::Instrument ins = make("pad", synth::to_pcm16(render_chorus(harmonics, 14), PeakLevel),
-                              RelativeNoteLow);
+    xm::Instrument ins = make("pad", synth::to_pcm16(render_chorus(harmonics, 14), PeakLevel), RelativeNoteLow);
     loop_whole(ins);
     ins.volumeEnvelope = {{{0, 0}, {10, 42}, {24, 56}}, 2};
     ins.fadeout = 0x280;
@@ -193,8 +186,9 @@ xm::Instrument pluck() {
         const double odd = (n % 2) ? 1.0 : 0.6;
         partials[n - 1] = {double(n), odd / double(n), 0.9 / (1.0 + 0.45 * double(n - 1))};
     }
-    xm::Instrument ins = make("pluck", synth::to_pcm16(
-        render_partials(partials, 10, BaseFrequency, 1.0, RateLow), PeakLevel), RelativeNoteLow);
+    xm::Instrument ins =
+        make("pluck", synth::to_pcm16(render_partials(partials, 10, BaseFrequency, 1.0, RateLow), PeakLevel),
+             RelativeNoteLow);
     ins.fadeout = 0x800;
     return ins;
 }
@@ -231,8 +225,7 @@ xm::Instrument snare() {
     const double noiseFactor = synth::decay_factor(0.09, RateHigh);
     double tone = 0.7, rattle = 1.0, phaseA = 0.0, phaseB = 0.0;
     for (size_t i = 0; i < length; ++i) {
-        out[i] = tone * (sine_turns(phaseA) + 0.5 * sine_turns(phaseB)) +
-                 rattle * hiss.run(noise.next());
+        out[i] = tone * (sine_turns(phaseA) + 0.5 * sine_turns(phaseB)) + rattle * hiss.run(noise.next());
         phaseA += 190.0 / RateHigh;
         phaseB += 335.0 / RateHigh;
         if (phaseA >= 1.0) phaseA -= 1.0;

@@ -12,15 +12,15 @@
 namespace tune {
 
 enum InstrumentNumber {
-    InstrumentLead = 1,   // soft chorused lead with a slow vibrato
-    InstrumentBells,      // celesta-like bell, inharmonic partials, rings out
-    InstrumentBass,       // warm plucked bass
-    InstrumentPad,        // three detuned saw-like voices, slow attack
-    InstrumentPluck,      // harp-like pluck for broken chords and stabs
+    InstrumentLead = 1, // soft chorused lead with a slow vibrato
+    InstrumentBells,    // celesta-like bell, inharmonic partials, rings out
+    InstrumentBass,     // warm plucked bass
+    InstrumentPad,      // three detuned saw-like voices, slow attack
+    InstrumentPluck,    // harp-like pluck for broken chords and stabs
     InstrumentKick,
     InstrumentSnare,
     InstrumentHat,
-    InstrumentJingle,     // sleigh bells
+    InstrumentJingle, // sleigh bells
     InstrumentCount = InstrumentJingle
 };
 

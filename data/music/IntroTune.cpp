@@ -85,6 +85,4 @@ Song intro_song() {
 
 } // namespace
 
-std::vector<uint8_t> intro_tune_xm() {
-    return xm::write_module(arrange(intro_song()));
-}
+std::vector<uint8_t> intro_tune_xm() { return xm::write_module(arrange(intro_song())); }

@@ -13,8 +13,7 @@ using namespace tune;
 // A toy keyboard's demo medley. The keyboard restarts it at a phrase start
 // (orders 0, 7, 16, 24, 38, 55) and hops every beat: 4 rows at speed 6,
 // 8 rows at speed 3, so both speeds keep 24 ticks to the beat.
-Section base(const char* name, int beats, int speed, int tempo, int orders,
-             const char* melody, const char* chords) {
+Section base(const char* name, int beats, int speed, int tempo, int orders, const char* melody, const char* chords) {
     Section s;
     s.name = name;
     s.beatsPerBar = beats;
@@ -49,8 +48,7 @@ Song keyboard_song() {
     song.sections.push_back(wish);
 
     // Orders 16-23.
-    Section chorus = base("jingle chorus", 4, 3, 150, 8, carols::JingleChorusMelody,
-                          carols::JingleChorusChords);
+    Section chorus = base("jingle chorus", 4, 3, 150, 8, carols::JingleChorusMelody, carols::JingleChorusChords);
     chorus.drums = Drums::Sleigh;
     chorus.bass = Bass::Bounce;
     chorus.pad = Pad::Offbeat;
@@ -58,8 +56,7 @@ Song keyboard_song() {
     song.sections.push_back(chorus);
 
     // Orders 24-37: twice, the second time on bells over broken chords.
-    Section king = base("wenceslas", 4, 6, 116, 7, carols::WenceslasMelody,
-                        carols::WenceslasChords);
+    Section king = base("wenceslas", 4, 6, 116, 7, carols::WenceslasMelody, carols::WenceslasChords);
     king.transpose = 12;
     king.bass = Bass::Walk;
     king.fill = false;
@@ -74,8 +71,8 @@ Song keyboard_song() {
     song.sections.push_back(kingBells);
 
     // Orders 38-54: Jingle Bells a tone higher, busy.
-    Section verse = base("jingle verse in D", 4, 3, 144, 4, carols::JingleVerseFirstMelody,
-                         carols::JingleVerseFirstChords);
+    Section verse =
+        base("jingle verse in D", 4, 3, 144, 4, carols::JingleVerseFirstMelody, carols::JingleVerseFirstChords);
     verse.transpose = 2;
     verse.chordTranspose = 2;
     verse.echo = true;
@@ -89,8 +86,7 @@ Song keyboard_song() {
     verseEnd.chords = carols::JingleVerseSecondChords;
     verseEnd.fill = true;
     song.sections.push_back(verseEnd);
-    Section chorusD = base("jingle chorus in D", 4, 3, 144, 9, carols::JingleChorusMelody,
-                           carols::JingleChorusChords);
+    Section chorusD = base("jingle chorus in D", 4, 3, 144, 9, carols::JingleChorusMelody, carols::JingleChorusChords);
     chorusD.transpose = 2;
     chorusD.chordTranspose = 2;
     chorusD.echo = true;
@@ -101,8 +97,7 @@ Song keyboard_song() {
     song.sections.push_back(chorusD);
 
     // Orders 55-60, then round again.
-    Section silent = base("silent night", 3, 6, 96, 6, carols::SilentMelody,
-                          carols::SilentChords);
+    Section silent = base("silent night", 3, 6, 96, 6, carols::SilentMelody, carols::SilentChords);
     silent.transpose = 12;
     silent.leadInstrument = InstrumentBells;
     silent.leadVolume = 56;
@@ -116,6 +111,4 @@ Song keyboard_song() {
 
 } // namespace
 
-std::vector<uint8_t> keyboard_tune_xm() {
-    return xm::write_module(arrange(keyboard_song()));
-}
+std::vector<uint8_t> keyboard_tune_xm() { return xm::write_module(arrange(keyboard_song())); }

@@ -27,9 +27,9 @@ std::vector<double> make_table() {
     const int quarter = SineTableSize / 4;
     for (int k = 0; k <= quarter; ++k) {
         const double v = sine_series(2.0 * Pi * double(k) / double(SineTableSize));
-        table[size_t(k)] = v;                                        // first quadrant
-        if (k < quarter) table[size_t(2 * quarter - k)] = v;        // mirrored
-        if (k > 0) table[size_t(SineTableSize - k)] = -v;           // odd symmetry
+        table[size_t(k)] = v;                                // first quadrant
+        if (k < quarter) table[size_t(2 * quarter - k)] = v; // mirrored
+        if (k > 0) table[size_t(SineTableSize - k)] = -v;    // odd symmetry
         if (k > 0 && k < quarter) table[size_t(2 * quarter + k)] = -v;
     }
     table[size_t(2 * quarter)] = 0.0;
@@ -54,9 +54,7 @@ double sine_turns(double phase) {
     return table[i] + (table[j] - table[i]) * fraction;
 }
 
-double decay_factor(double seconds, double sampleRate) {
-    return 1.0 - 1.0 / (seconds * sampleRate);
-}
+double decay_factor(double seconds, double sampleRate) { return 1.0 - 1.0 / (seconds * sampleRate); }
 
 void fade_out(std::vector<double>& signal, double seconds, double sampleRate) {
     size_t length = size_t(seconds * sampleRate);

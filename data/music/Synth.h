@@ -11,7 +11,7 @@
 
 namespace synth {
 
-constexpr int SineTableSize = 65536;   // entries per turn; a power of two
+constexpr int SineTableSize = 65536; // entries per turn; a power of two
 
 // sin(2 pi k / SineTableSize) for k in [0, SineTableSize).
 const std::vector<double>& sine_table();
@@ -20,9 +20,7 @@ const std::vector<double>& sine_table();
 double sine_turns(double phase);
 
 // The same for an exact table index (wrapped).
-inline double sine_index(uint64_t index) {
-    return sine_table()[index & (SineTableSize - 1)];
-}
+inline double sine_index(uint64_t index) { return sine_table()[index & (SineTableSize - 1)]; }
 
 // xorshift32: the noise source of the drums, fixed seed per instrument.
 class Noise {

@@ -8,9 +8,9 @@
 namespace xm {
 namespace {
 
-constexpr int HeaderSizeField = 276;          // counted from offset 60: 20 bytes + order table
+constexpr int HeaderSizeField = 276; // counted from offset 60: 20 bytes + order table
 constexpr int PatternHeaderSize = 9;
-constexpr int InstrumentHeaderSize = 263;     // with samples: offset to the first sample header
+constexpr int InstrumentHeaderSize = 263; // with samples: offset to the first sample header
 constexpr int SampleHeaderSize = 40;
 constexpr int ModuleNameWidth = 20;
 constexpr int TrackerNameWidth = 20;
@@ -38,11 +38,16 @@ class Bytes {
 public:
     explicit Bytes(std::vector<uint8_t>& out) : m_out(out) {}
     void u8(unsigned v) { m_out.push_back(uint8_t(v)); }
-    void u16(unsigned v) { u8(v & 0xFF); u8((v >> 8) & 0xFF); }
-    void u32(uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); }
+    void u16(unsigned v) {
+        u8(v & 0xFF);
+        u8((v >> 8) & 0xFF);
+    }
+    void u32(uint32_t v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
     void text(const std::string& s, size_t width) {
-        for (size_t i = 0; i < width; ++i)
-            u8(i < s.size() ? uint8_t(s[i]) : 0);
+        for (size_t i = 0; i < width; ++i) u8(i < s.size() ? uint8_t(s[i]) : 0);
     }
     void zeros(size_t count) { m_out.insert(m_out.end(), count, 0); }
     size_t size() const { return m_out.size(); }
@@ -63,8 +68,7 @@ bool valid_volume_column(uint8_t v) {
 }
 
 void check_module(const Module& m) {
-    if (m.channels < 2 || m.channels > MaxChannels)
-        fail("XM: %d channels; 2 to 32 fit", m.channels);
+    if (m.channels < 2 || m.channels > MaxChannels) fail("XM: %d channels; 2 to 32 fit", m.channels);
     if (m.orders.empty() || m.orders.size() > size_t(MaxOrders))
         fail("XM: %d orders; 1 to 256 fit", int(m.orders.size()));
     if (m.patterns.empty() || m.patterns.size() > size_t(MaxPatterns))
@@ -72,10 +76,8 @@ void check_module(const Module& m) {
     if (m.instruments.size() > size_t(MaxInstruments))
         fail("XM: %d instruments; at most 128 fit", int(m.instruments.size()));
     if (m.restartPosition < 0 || m.restartPosition >= int(m.orders.size()))
-        fail("XM: restart position %d is not one of the %d orders", m.restartPosition,
-             int(m.orders.size()));
-    if (m.defaultSpeed < 1 || m.defaultSpeed > MaxSpeed)
-        fail("XM: default speed %d; 1 to 31 fit", m.defaultSpeed);
+        fail("XM: restart position %d is not one of the %d orders", m.restartPosition, int(m.orders.size()));
+    if (m.defaultSpeed < 1 || m.defaultSpeed > MaxSpeed) fail("XM: default speed %d; 1 to 31 fit", m.defaultSpeed);
     if (m.defaultTempo < MinTempo || m.defaultTempo > MaxTempo)
         fail("XM: default tempo %d; 32 to 255 fit", m.defaultTempo);
     for (size_t i = 0; i < m.orders.size(); ++i)
@@ -87,15 +89,12 @@ void check_module(const Module& m) {
         if (pattern.rows < 1 || pattern.rows > MaxRows)
             fail("XM: pattern %d has %d rows; 1 to 256 fit", int(p), pattern.rows);
         if (pattern.cells.size() != size_t(pattern.rows) * size_t(m.channels))
-            fail("XM: pattern %d holds %d cells, not rows times channels", int(p),
-                 int(pattern.cells.size()));
+            fail("XM: pattern %d holds %d cells, not rows times channels", int(p), int(pattern.cells.size()));
         for (const Cell& c : pattern.cells) {
             if (c.note > NoteKeyOff) fail("XM: pattern %d has note value %d", int(p), c.note);
             if (c.instrument > m.instruments.size())
-                fail("XM: pattern %d plays instrument %d, which does not exist", int(p),
-                     c.instrument);
-            if (!valid_volume_column(c.volume))
-                fail("XM: pattern %d has volume column byte %d", int(p), c.volume);
+                fail("XM: pattern %d plays instrument %d, which does not exist", int(p), c.instrument);
+            if (!valid_volume_column(c.volume)) fail("XM: pattern %d has volume column byte %d", int(p), c.volume);
         }
     }
 
@@ -104,19 +103,16 @@ void check_module(const Module& m) {
         const Sample& s = ins.sample;
         const int n = int(i) + 1;
         if (s.volume < 0 || s.volume > 64) fail("XM: instrument %d sample volume %d", n, s.volume);
-        if (s.finetune < -128 || s.finetune > 127)
-            fail("XM: instrument %d finetune %d", n, s.finetune);
+        if (s.finetune < -128 || s.finetune > 127) fail("XM: instrument %d finetune %d", n, s.finetune);
         if (s.panning < 0 || s.panning > 255) fail("XM: instrument %d panning %d", n, s.panning);
-        if (s.relativeNote < -96 || s.relativeNote > 95)
-            fail("XM: instrument %d relative note %d", n, s.relativeNote);
+        if (s.relativeNote < -96 || s.relativeNote > 95) fail("XM: instrument %d relative note %d", n, s.relativeNote);
         if (s.data.size() > 0x7FFFFFFF / 2) fail("XM: instrument %d sample too long", n);
         if (s.loop != LoopType::None) {
             if (s.loopLength == 0) fail("XM: instrument %d loops over no samples", n);
             if (s.loopStart > s.data.size() || s.loopLength > s.data.size() - s.loopStart)
                 fail("XM: instrument %d loop ends past its %d samples", n, int(s.data.size()));
         }
-        if (ins.fadeout < 0 || ins.fadeout > MaxFadeout)
-            fail("XM: instrument %d fadeout %d", n, ins.fadeout);
+        if (ins.fadeout < 0 || ins.fadeout > MaxFadeout) fail("XM: instrument %d fadeout %d", n, ins.fadeout);
         const Envelope& e = ins.volumeEnvelope;
         if (e.points.size() > size_t(MaxEnvelopePoints))
             fail("XM: instrument %d has %d envelope points; 12 fit", n, int(e.points.size()));
@@ -148,8 +144,7 @@ void write_header(Bytes& out, const Module& m) {
     out.u16(FlagLinearFrequencies);
     out.u16(unsigned(m.defaultSpeed));
     out.u16(unsigned(m.defaultTempo));
-    for (int i = 0; i < MaxOrders; ++i)
-        out.u8(i < int(m.orders.size()) ? m.orders[size_t(i)] : 0);
+    for (int i = 0; i < MaxOrders; ++i) out.u8(i < int(m.orders.size()) ? m.orders[size_t(i)] : 0);
 }
 
 void write_cell(Bytes& out, const Cell& c) {
@@ -182,11 +177,9 @@ void write_pattern(Bytes& out, const Pattern& p, int index) {
     const size_t sizeAt = out.size();
     out.u16(0);
     const size_t start = out.size();
-    for (const Cell& c : p.cells)
-        write_cell(out, c);
+    for (const Cell& c : p.cells) write_cell(out, c);
     const size_t packed = out.size() - start;
-    if (packed > MaxPackedPatternBytes)
-        fail("XM: pattern %d packs into %d bytes; 65535 fit", index, int(packed));
+    if (packed > MaxPackedPatternBytes) fail("XM: pattern %d packs into %d bytes; 65535 fit", index, int(packed));
     out.patch16(sizeAt, unsigned(packed));
 }
 
@@ -256,10 +249,8 @@ std::vector<uint8_t> write_module(const Module& module) {
     std::vector<uint8_t> bytes;
     Bytes out(bytes);
     write_header(out, module);
-    for (size_t p = 0; p < module.patterns.size(); ++p)
-        write_pattern(out, module.patterns[p], int(p));
-    for (const Instrument& ins : module.instruments)
-        write_instrument(out, ins);
+    for (size_t p = 0; p < module.patterns.size(); ++p) write_pattern(out, module.patterns[p], int(p));
+    for (const Instrument& ins : module.instruments) write_instrument(out, ins);
     return bytes;
 }
 

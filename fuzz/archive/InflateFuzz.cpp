@@ -36,10 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             // Reading on after an error must stay inside every buffer too.
             try {
                 inflater.read(buffer.data(), chunk);
-            } catch (const mirel::BaseError&) {
-            }
+            } catch (const mirel::BaseError&) {}
         }
-    } catch (const mirel::BaseError&) {
-    }
+    } catch (const mirel::BaseError&) {}
     return 0;
 }

@@ -35,10 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (got <= 0) break;
                     total += got;
                 }
-            } catch (const mirel::BaseError&) {
-            }
+            } catch (const mirel::BaseError&) {}
         }
-    } catch (const mirel::BaseError&) {
-    }
+    } catch (const mirel::BaseError&) {}
     return 0;
 }

@@ -19,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!text || length < 1 || text[length - 1] != 0) __builtin_trap();
         if (got < length - 1 || got > length + 3) __builtin_trap();
         delete[] text;
-    } catch (const mirel::BaseError&) {
-    }
+    } catch (const mirel::BaseError&) {}
     return 0;
 }

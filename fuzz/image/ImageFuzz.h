@@ -37,8 +37,7 @@ inline void exerciseImage(mirel::Image& image, const uint8_t* data, size_t size)
         for (int i = 0; pixels && i < pixelSize; i++) sum = sum + pixels[i];
         for (int i = 0; palette && i < paletteBytes / 4; i++) sum = sum + static_cast<uint8_t>(palette[i]);
         image.load(2, width / 2 + 1, height + 3);
-    } catch (const mirel::BaseError&) {
-    }
+    } catch (const mirel::BaseError&) {}
 }
 
 } // namespace fuzzing

@@ -16,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         mesh.load(source);
         const float light[3] = {3.0f, 5.0f, -2.0f};
         mesh.classify(light);
-    } catch (const mirel::BaseError&) {
-    }
+    } catch (const mirel::BaseError&) {}
     return 0;
 }

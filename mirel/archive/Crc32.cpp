@@ -30,8 +30,7 @@ constexpr Crc32Tables makeTables() {
         t.entry[0][b] = c;
     }
     for (int k = 1; k < Slices; k++)
-        for (int b = 0; b < 256; b++)
-            t.entry[k][b] = (t.entry[k - 1][b] >> 8) ^ t.entry[0][t.entry[k - 1][b] & 0xFF];
+        for (int b = 0; b < 256; b++) t.entry[k][b] = (t.entry[k - 1][b] >> 8) ^ t.entry[0][t.entry[k - 1][b] & 0xFF];
     return t;
 }
 

@@ -41,8 +41,8 @@ constexpr int CopyOvershoot = 48; // bytes past a match that its word copies may
 constexpr int FastOutputMargin = MaxMatchLength + CopyOvershoot;
 constexpr int FastInputMargin = 16;   // bytes two unaligned 64-bit loads may read
 constexpr int CarefulInputMargin = 8; // bytes the careful loop's one load per symbol reads
-constexpr int HeaderRefill = 64;    // bytes asked of the source for the header after a stored block
-constexpr size_t HistorySlack = 24; // bytes behind the history that a word copy out of it may read
+constexpr int HeaderRefill = 64;      // bytes asked of the source for the header after a stored block
+constexpr size_t HistorySlack = 24;   // bytes behind the history that a word copy out of it may read
 // Reads of up to SmallRead bytes decode into the window behind its history
 // and are copied out: there the fast loop may run to the last few bytes
 // (a match may pass the read's end into the window's spare room), where a
@@ -61,8 +61,8 @@ constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  1
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr uint8_t LengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
                                      2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t DistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                       33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
+constexpr uint16_t DistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,    13,    17,    25,
+                                       33,   49,   65,   97,   129,  193,  257,  385,   513,   769,
                                        1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
 constexpr uint8_t DistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
                                        6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
@@ -72,9 +72,9 @@ constexpr int MaxDistanceStep = MaxCodeLength + DistanceExtra[29];
 constexpr uint8_t RepeatBase[3] = {3, 3, 11};
 constexpr uint8_t RepeatExtra[3] = {2, 3, 7};
 constexpr uint32_t MaxCodeLengthStep = 14; // bits: a 7-bit code and 7 repeat bits
-constexpr int RunOvershoot = 7;             // bytes a run stored in words may write past its end
-constexpr uint8_t CodeLengthOrder[CodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
-                                                        11, 4, 12, 3, 13, 2, 14, 1, 15};
+constexpr int RunOvershoot = 7;            // bytes a run stored in words may write past its end
+constexpr uint8_t CodeLengthOrder[CodeLengthSymbols] = {16, 17, 18, 0, 8,  7, 9,  6, 10, 5,
+                                                        11, 4,  12, 3, 13, 2, 14, 1, 15};
 
 // What each symbol decodes to, with its extra bits but not its code length.
 // Length symbols 286 and 287 and distance symbols 30 and 31 may have codes
@@ -363,8 +363,7 @@ void buildTable(const uint8_t* lengths, int symbolCount, int* count, const uint3
     int filled = minLength < rootBits ? minLength : rootBits;
     for (uint32_t i = 0; i < (1u << filled); i++) table[i] = emptyEntry(rootBits);
     auto growRoot = [&](int bits) {
-        for (; filled < bits; filled++)
-            std::memcpy(table + (1u << filled), table, sizeof(uint32_t) << filled);
+        for (; filled < bits; filled++) std::memcpy(table + (1u << filled), table, sizeof(uint32_t) << filled);
     };
 
     // Codes that fit the root, one length at a time: the sorted symbols of a
@@ -382,8 +381,8 @@ void buildTable(const uint8_t* lengths, int symbolCount, int* count, const uint3
     }
     growRoot(rootBits);
 
-    uint32_t next = rootSize;     // where the next sub-table goes
-    uint32_t prefix = ~0u;        // root index of the sub-table being filled
+    uint32_t next = rootSize; // where the next sub-table goes
+    uint32_t prefix = ~0u;    // root index of the sub-table being filled
     uint32_t subStart = 0;
     uint32_t subSize = 0;
     int codeLength = rootBits + 1; // the root loop left code counted in codes of this length
@@ -482,8 +481,7 @@ void DataInflater::initialise(bool zlibHeader) {
         if (m_windowBits > 15) throw DataInflationError("Invalid window size");
         uint32_t flg = takeBits(8);
         if (flg & 0x20) throw DataInflationError("Compressed data uses dictionary (unsupported)");
-        if ((cmf * 256 + flg) % 31 != 0)
-            throw DataInflationError("Corrupt compressed data: header checksum mismatch");
+        if ((cmf * 256 + flg) % 31 != 0) throw DataInflationError("Corrupt compressed data: header checksum mismatch");
     }
     m_state = BlockBoundary;
     m_windowSize = 1 << m_windowBits;
@@ -531,12 +529,8 @@ uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
     const int history = m_windowFill;
     while (out < end && m_state < Stopped) {
         switch (m_state) {
-        case BlockBoundary:
-            startBlock();
-            break;
-        case StoredBlock:
-            out = copyStored(out, end);
-            break;
+        case BlockBoundary: startBlock(); break;
+        case StoredBlock: out = copyStored(out, end); break;
         case HuffmanBlock:
             while (out < end && m_state == HuffmanBlock) {
                 const int input = m_inputEnd - m_inputPosition;
@@ -548,9 +542,7 @@ uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
                     out = decodeCareful(out, end, start, history);
             }
             break;
-        case BackReference:
-            out = copyMatch(out, end, start);
-            break;
+        case BackReference: out = copyMatch(out, end, start); break;
         }
     }
     int produced = static_cast<int>(out - start);
@@ -559,8 +551,7 @@ uint8_t* DataInflater::readDirect(uint8_t* const start, uint8_t* const end) {
     // no later reference can need the history. Nor while a window's worth
     // or more of a stored block is still to come: that rest replaces the
     // history whole before a reference can reach back, so it starts anew.
-    const bool over =
-        m_state >= Stopped || (m_final && (m_state == BlockBoundary || m_state == StoredBlock));
+    const bool over = m_state >= Stopped || (m_final && (m_state == BlockBoundary || m_state == StoredBlock));
     if (over) return out;
     if (m_state == StoredBlock && m_remaining >= m_windowSize) {
         m_windowPosition = 0;
@@ -582,9 +573,7 @@ uint8_t* DataInflater::readThroughWindow(uint8_t* const out, uint8_t* const end)
     uint8_t* const stop = start + want;
     while (at < stop && m_state < Stopped && m_state != StoredBlock) {
         switch (m_state) {
-        case BlockBoundary:
-            startBlock();
-            break;
+        case BlockBoundary: startBlock(); break;
         case HuffmanBlock:
             while (at < stop && m_state == HuffmanBlock) {
                 const int input = m_inputEnd - m_inputPosition;
@@ -604,9 +593,7 @@ uint8_t* DataInflater::readThroughWindow(uint8_t* const out, uint8_t* const end)
                 }
             }
             break;
-        case BackReference:
-            at = copyMatch(at, stop, base);
-            break;
+        case BackReference: at = copyMatch(at, stop, base); break;
         }
     }
     if (at == stop && m_state == HuffmanBlock) takeEndOfBlock();
@@ -685,15 +672,11 @@ void DataInflater::readBlockHeader() {
         readDynamicTables();
         m_state = HuffmanBlock;
         return;
-    default:
-        m_state = Stopped;
-        throw DataInflationError("Corrupt compressed data - invalid block type");
+    default: m_state = Stopped; throw DataInflationError("Corrupt compressed data - invalid block type");
     }
 }
 
-void DataInflater::useFixedTables() {
-    m_literals = fixedTables().literal;
-}
+void DataInflater::useFixedTables() { m_literals = fixedTables().literal; }
 
 void DataInflater::readDynamicTables() {
     // HLIT is at most 288 and HDIST at most 32 by their widths.
@@ -1063,7 +1046,7 @@ const bool CpuHasBmi2 = [] {
 } // namespace
 
 __attribute__((target("bmi2"))) uint8_t* DataInflater::decodeFastBmi2(uint8_t* out, uint8_t* end, uint8_t* base,
-                                                                        int history) {
+                                                                      int history) {
     return decodeFastLoop(out, end, base, history, true);
 }
 #endif

@@ -18,9 +18,9 @@ namespace {
 constexpr uint32_t LocalHeaderSignature = 0x04034B50;
 constexpr uint32_t CentralHeaderSignature = 0x02014B50;
 constexpr uint32_t EndRecordSignature = 0x06054B50;
-constexpr int LocalHeaderSize = 26;   // after the signature
-constexpr int CentralHeaderSize = 42; // after the signature
-constexpr int EndRecordSize = 18;     // after the signature
+constexpr int LocalHeaderSize = 26;    // after the signature
+constexpr int CentralHeaderSize = 42;  // after the signature
+constexpr int EndRecordSize = 18;      // after the signature
 constexpr int DataDescriptorSize = 12; // CRC-32 and both sizes, no signature
 constexpr uint16_t FlagDataDescriptor = 1 << 3;
 constexpr uint32_t MethodStored = 0;
@@ -146,7 +146,9 @@ DataSource* ZipFile::openSource(ZipEntry* entry) {
     if (entry->m_method == MethodStored) decoder = new ZipStoredSource(m_source, entry->m_compressedSize);
     // The inflater reads its input in blocks: bounded by the member, a small
     // member costs a small read rather than a block of the archive behind it.
-    else decoder = new DataInflater(CountedRef<DataSource>(new ZipStoredSource(m_source, entry->m_compressedSize)), false);
+    else
+        decoder =
+            new DataInflater(CountedRef<DataSource>(new ZipStoredSource(m_source, entry->m_compressedSize)), false);
     return new ZipMemberSource(decoder, entry->m_uncompressedSize, entry->m_crc32);
 }
 

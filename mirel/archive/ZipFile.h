@@ -23,8 +23,8 @@ class DataInflater;
 class ZipFile {
 public:
     // Each parses the archive at once and throws BaseError on failure.
-    explicit ZipFile(DataSource* source);             // takes ownership
-    explicit ZipFile(DataSource& source);             // borrows
+    explicit ZipFile(DataSource* source);                   // takes ownership
+    explicit ZipFile(DataSource& source);                   // borrows
     explicit ZipFile(const CountedRef<DataSource>& source); // shares
     ~ZipFile();
     ZipFile(const ZipFile&) = delete;

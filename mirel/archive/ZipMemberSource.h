@@ -29,7 +29,7 @@ private:
     void check();
 
     std::unique_ptr<DataSource> m_decoder;
-    int64_t m_left;         // bytes still to run through the CRC
+    int64_t m_left; // bytes still to run through the CRC
     uint32_t m_expected;
     uint32_t m_crc = 0;
     bool m_checked = false;

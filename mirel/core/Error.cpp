@@ -48,14 +48,13 @@ void BaseError::format(const char* fmt, ...) {
 }
 
 Assertion::Assertion(const char* expression, const char* reason, const char* file, int line) {
-    format("%s, line %d:\r\nExpression: %s\r\nReason: %s", file ? file : "", line,
-           expression ? expression : "", reason ? reason : "");
+    format("%s, line %d:\r\nExpression: %s\r\nReason: %s", file ? file : "", line, expression ? expression : "",
+           reason ? reason : "");
 }
 
 const char* Assertion::name() const { return "Assertion failure"; }
 
-void checkCondition(bool condition, const char* expression, const char* reason,
-                    const char* file, int line) {
+void checkCondition(bool condition, const char* expression, const char* reason, const char* file, int line) {
     if (condition) return;
     throw Assertion(expression, reason, file, line);
 }
@@ -90,7 +89,6 @@ ReadStringError::ReadStringError() : BaseError("Failed to read length-encoded st
 
 DataSourceSeekError::DataSourceSeekError() : BaseError("Data source doesn't support seeking") {}
 
-MemoryDataSinkFullError::MemoryDataSinkFullError()
-    : BaseError("MemoryDataSink full with data still to write") {}
+MemoryDataSinkFullError::MemoryDataSinkFullError() : BaseError("MemoryDataSink full with data still to write") {}
 
 } // namespace mirel

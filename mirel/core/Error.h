@@ -36,8 +36,7 @@ public:
 };
 
 // Throws Assertion when the condition is false.
-void checkCondition(bool condition, const char* expression, const char* reason,
-                    const char* file, int line);
+void checkCondition(bool condition, const char* expression, const char* reason, const char* file, int line);
 
 class PosixError : public BaseError {
 public:

@@ -9,8 +9,7 @@
 namespace mirel {
 
 MemoryDataSink::MemoryDataSink(int capacity, int step)
-    : m_buffer(new uint8_t[capacity > 0 ? capacity : 0]),
-      m_capacity(capacity > 0 ? capacity : 0),
+    : m_buffer(new uint8_t[capacity > 0 ? capacity : 0]), m_capacity(capacity > 0 ? capacity : 0),
       m_step(step < 0 ? 0 : step) {}
 
 MemoryDataSink::~MemoryDataSink() { delete[] m_buffer; }

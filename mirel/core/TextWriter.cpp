@@ -22,7 +22,7 @@ enum : unsigned {
     FlagPrecision = 128,
 };
 
-constexpr int MaxDigits = 64;      // integer digits of '%f', fraction digits of '%f' and '%e'
+constexpr int MaxDigits = 64; // integer digits of '%f', fraction digits of '%f' and '%e'
 constexpr unsigned DefaultPrecision = 6;
 constexpr int ExponentDigits = 3;
 const char HexDigits[] = "0123456789ABCDEF";
@@ -307,8 +307,11 @@ int DataSink::vprintf(const char* format, va_list args) {
 
         case Flags:
             if (c == ' ' || c == '#' || c == '+' || c == '-' || c == '0') {
-                spec.flags |= c == ' ' ? FlagBlank : c == '#' ? FlagAlternate : c == '+' ? FlagPlus
-                             : c == '-' ? FlagLeft : FlagZero;
+                spec.flags |= c == ' '   ? FlagBlank
+                              : c == '#' ? FlagAlternate
+                              : c == '+' ? FlagPlus
+                              : c == '-' ? FlagLeft
+                                         : FlagZero;
                 p++;
             } else if (c == '.') {
                 spec.flags |= FlagPrecision;
@@ -375,24 +378,16 @@ int DataSink::vprintf(const char* format, va_list args) {
             p++;
             state = Text;
             switch (c) {
-            case 'c':
-                out.put(static_cast<char>(va_arg(args, int)));
-                break;
+            case 'c': out.put(static_cast<char>(va_arg(args, int))); break;
             case 'd': {
                 int v = va_arg(args, int);
                 long long wide = v;
                 out.integer(spec, static_cast<unsigned long long>(wide < 0 ? -wide : wide), v < 0, 10, true);
                 break;
             }
-            case 'u':
-                out.integer(spec, va_arg(args, unsigned), false, 10, true);
-                break;
-            case 'x':
-                out.integer(spec, va_arg(args, unsigned), false, 16, false);
-                break;
-            case 's':
-                out.string(spec, va_arg(args, const char*));
-                break;
+            case 'u': out.integer(spec, va_arg(args, unsigned), false, 10, true); break;
+            case 'x': out.integer(spec, va_arg(args, unsigned), false, 16, false); break;
+            case 's': out.string(spec, va_arg(args, const char*)); break;
             case 'f':
             case 'e': {
                 double v = va_arg(args, double);
@@ -404,9 +399,7 @@ int DataSink::vprintf(const char* format, va_list args) {
                     out.exponent(spec, v);
                 break;
             }
-            case 'O':
-                out.object(va_arg(args, const Printable*));
-                break;
+            case 'O': out.object(va_arg(args, const Printable*)); break;
             }
             break;
         }

@@ -27,7 +27,6 @@ public:
     int length() override;
     int position() override;
 
-
 private:
     void* m_handle = nullptr; // HANDLE
 };

@@ -88,11 +88,13 @@ void Image::load(int format, int width, int height) {
 
         PixelConverter converter;
         converter.setDestinationFormat(format);
-        if (m_sourceFormat == P8::Code) converter.setSourcePalette(m_palette, m_paletteCount);
-        else converter.setSourceFormat(m_sourceFormat);
+        if (m_sourceFormat == P8::Code)
+            converter.setSourcePalette(m_palette, m_paletteCount);
+        else
+            converter.setSourceFormat(m_sourceFormat);
 
-        if (converter.sourceFormat() && converter.destinationFormat() &&
-            m_sourceFormat == format && outWidth == m_width && outHeight == m_height) {
+        if (converter.sourceFormat() && converter.destinationFormat() && m_sourceFormat == format &&
+            outWidth == m_width && outHeight == m_height) {
             // The decoded picture already is the result: keep it rather than
             // copy it into a second block of the same size.
             m_pixelBlock = block;

@@ -23,11 +23,16 @@ Image* openImage(const char* path, bool mapped) {
     if (!dot) return nullptr;
 
     Image* image = nullptr;
-    if (strncasecmp(dot, ".png", 4) == 0) image = new PNG;
-    else if (strncasecmp(dot, ".pcx", 4) == 0) image = new PCX;
-    else if (strncasecmp(dot, ".gif", 4) == 0) image = new GIF;
-    else if (strncasecmp(dot, ".tga", 4) == 0) image = new TGA;
-    else return nullptr;
+    if (strncasecmp(dot, ".png", 4) == 0)
+        image = new PNG;
+    else if (strncasecmp(dot, ".pcx", 4) == 0)
+        image = new PCX;
+    else if (strncasecmp(dot, ".gif", 4) == 0)
+        image = new GIF;
+    else if (strncasecmp(dot, ".tga", 4) == 0)
+        image = new TGA;
+    else
+        return nullptr;
 
     DataSource* source = nullptr;
     try {
@@ -36,8 +41,10 @@ Image* openImage(const char* path, bool mapped) {
         static_cast<void>(mapped);
         source = new FileDataSource(path);
 #else
-        if (mapped) source = new MappedFileDataSource(path, 0, 0);
-        else source = new FileDataSource(path);
+        if (mapped)
+            source = new MappedFileDataSource(path, 0, 0);
+        else
+            source = new FileDataSource(path);
 #endif
     } catch (...) {
         delete image;

@@ -27,9 +27,7 @@ constexpr int HeaderBytes = 33; // signature, IHDR length, type, 13 data bytes, 
 constexpr int CrcBytes = 4;
 constexpr int MaxPaletteEntries = 256;
 
-inline uint32_t chunkType(const char* name) {
-    return big32(reinterpret_cast<const uint8_t*>(name));
-}
+inline uint32_t chunkType(const char* name) { return big32(reinterpret_cast<const uint8_t*>(name)); }
 const uint32_t IHDR = chunkType("IHDR");
 const uint32_t IDAT = chunkType("IDAT");
 const uint32_t PLTE = chunkType("PLTE");
@@ -121,8 +119,7 @@ void PNG::readHeader() {
     int depth = h[24], colourType = h[25], compression = h[26], filter = h[27], interlace = h[28];
     if (compression != 0 || filter != 0 || interlace > 1) throw BaseError(BadHeader);
     // Sizes are limited to 2^31 - 1, which is also what the int fields hold.
-    if (width > static_cast<uint32_t>(INT_MAX) || height > static_cast<uint32_t>(INT_MAX))
-        throw BaseError(BadHeader);
+    if (width > static_cast<uint32_t>(INT_MAX) || height > static_cast<uint32_t>(INT_MAX)) throw BaseError(BadHeader);
     if (interlace == 1 || depth != 8) throw BaseError("Unsupported PNG image");
 
     int format = 0, bytes = 1;
@@ -250,8 +247,10 @@ void PNG::readTransparency(int length) {
     }
     // The colour key of grey and RGB pictures is read and not applied.
     int keyBytes = 0;
-    if (m_sourceFormat == L8::Code) keyBytes = 2;
-    else if (m_sourceFormat == B8G8R8::Code) keyBytes = 6;
+    if (m_sourceFormat == L8::Code)
+        keyBytes = 2;
+    else if (m_sourceFormat == B8G8R8::Code)
+        keyBytes = 6;
     if (keyBytes == 0 || length < keyBytes) throw BaseError(BadTransparency);
     uint8_t key[6];
     readBytes(file, key, keyBytes, InvalidPng);
@@ -260,8 +259,7 @@ void PNG::readTransparency(int length) {
 
 void PNG::readGamma(int length) {
     DataSource& file = *m_source;
-    if (m_imageDataSeen || (m_sourceFormat == P8::Code && m_paletteSeen) || length < 4)
-        throw BaseError(BadGamma);
+    if (m_imageDataSeen || (m_sourceFormat == P8::Code && m_paletteSeen) || length < 4) throw BaseError(BadGamma);
     uint8_t gamma[4]; // gamma x 100000, not applied
     readBytes(file, gamma, 4, InvalidPng);
     skipBytes(file, length - 4, InvalidPng);

@@ -83,8 +83,7 @@ bool expandToRgba(int sourceCode, uint8_t* out, const uint8_t* in, size_t pixels
     case A8L8::Code: // bytes grey, alpha
         for (size_t i = 0; i < pixels; i++, in += 2, out += 4) out[0] = out[1] = out[2] = in[0], out[3] = in[1];
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -117,8 +116,8 @@ void PixelConverter::checkFormats(bool sameFormat) const {
     if (!m_source->canRead()) throw BaseError("Can't read conversion source format");
 }
 
-void PixelConverter::convert(uint8_t** result, int width, int height, const uint8_t* source,
-                             int sourceWidth, int sourceHeight) {
+void PixelConverter::convert(uint8_t** result, int width, int height, const uint8_t* source, int sourceWidth,
+                             int sourceHeight) {
     if (!m_source || !m_destination) throw BaseError("Attempt to convert to or from nothing");
     bool sameFormat = m_source->code() == m_destination->code();
     bool sameSize = width == sourceWidth && height == sourceHeight;
@@ -160,8 +159,7 @@ void PixelConverter::convert(uint8_t* destination, const uint8_t* source, int wi
 
 void PixelConverter::convertRows(uint8_t* destination, const uint8_t* source, int width, int height) {
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (m_destination->code() == A8B8G8R8::Code && expandToRgba(m_source->code(), destination, source, pixels))
-        return;
+    if (m_destination->code() == A8B8G8R8::Code && expandToRgba(m_source->code(), destination, source, pixels)) return;
     std::unique_ptr<uint32_t[]> temporary;
     uint32_t* row = m_rowBuffer;
     if (m_rowCapacity < width) {
@@ -174,8 +172,8 @@ void PixelConverter::convertRows(uint8_t* destination, const uint8_t* source, in
     }
 }
 
-void PixelConverter::resample(uint8_t* destination, int width, int height, const uint8_t* source,
-                              int sourceWidth, int sourceHeight) {
+void PixelConverter::resample(uint8_t* destination, int width, int height, const uint8_t* source, int sourceWidth,
+                              int sourceHeight) {
     std::unique_ptr<uint32_t[]> row(allocateArray<uint32_t>(static_cast<size_t>(width)));
     // A picture without pixels has nothing to sample: the result is
     // transparent black rather than a read before its start.

@@ -32,8 +32,7 @@ public:
     // Allocates (new[]) a width x height block in the destination format from
     // a sourceWidth x sourceHeight block in the source format; the caller owns
     // the result.
-    void convert(uint8_t** result, int width, int height, const uint8_t* source, int sourceWidth,
-                 int sourceHeight);
+    void convert(uint8_t** result, int width, int height, const uint8_t* source, int sourceWidth, int sourceHeight);
     // Same size, into the caller's buffer of rowBytes(width) x height bytes.
     void convert(uint8_t* destination, const uint8_t* source, int width, int height);
 

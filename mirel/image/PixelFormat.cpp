@@ -10,9 +10,7 @@ namespace {
 
 constexpr uint32_t OpaqueAlpha = 0xFF000000u;
 
-inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
-    return a << 24 | r << 16 | g << 8 | b;
-}
+inline uint32_t pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
 inline uint32_t alphaOf(uint32_t c) { return c >> 24; }
 inline uint32_t redOf(uint32_t c) { return (c >> 16) & 0xFF; }
 inline uint32_t greenOf(uint32_t c) { return (c >> 8) & 0xFF; }
@@ -22,8 +20,8 @@ inline uint32_t blueOf(uint32_t c) { return c & 0xFF; }
 // then comes to a little above 255 and truncates to 255.
 inline uint8_t luminance(uint32_t c) {
     const float wr = 0.212671f, wg = 0.715160f, wb = 0.072169f;
-    double l = static_cast<double>(wr) * redOf(c) + static_cast<double>(wg) * greenOf(c) +
-               static_cast<double>(wb) * blueOf(c);
+    double l =
+        static_cast<double>(wr) * redOf(c) + static_cast<double>(wg) * greenOf(c) + static_cast<double>(wb) * blueOf(c);
     return static_cast<uint8_t>(static_cast<int>(l));
 }
 
@@ -78,10 +76,9 @@ A4L4 formatA4L4;
 P8 formatP8;
 
 ConverterFormat* const formatTable[18] = {
-    &formatA8R8G8B8, &formatA8B8G8R8, &formatR8G8B8A8,     &formatB8G8R8A8,     &formatR8G8B8,
-    &formatB8G8R8,   &formatR8G8B8_DWORD, &formatB8G8R8_DWORD, &formatA1R5G5B5, &formatR5G6B5,
-    &formatA4R4G4B4, &formatA8L8,     &formatA8R3G3B2,     &formatR3G3B2,       &formatL8,
-    &formatA8,       &formatI8,       &formatA4L4,
+    &formatA8R8G8B8,     &formatA8B8G8R8,     &formatR8G8B8A8, &formatB8G8R8A8, &formatR8G8B8,   &formatB8G8R8,
+    &formatR8G8B8_DWORD, &formatB8G8R8_DWORD, &formatA1R5G5B5, &formatR5G6B5,   &formatA4R4G4B4, &formatA8L8,
+    &formatA8R3G3B2,     &formatR3G3B2,       &formatL8,       &formatA8,       &formatI8,       &formatA4L4,
 };
 
 } // namespace
@@ -102,16 +99,18 @@ int formatBitsPerPixel(int code) {
 }
 
 // The definitions every readable and writable class shares.
-#define MIREL_FORMAT_ROWS(Name, bytesPerRow, readable, writable)                               \
-    int Name::rowBytes(int width) const { return bytesPerRow; }                                 \
-    void Name::readRow(uint32_t* colours, const uint8_t* image, int row, int width) {           \
-        if (readable) readRowWith(*this, colours, image, row, width);                           \
-        else readNothing(*this, colours, image, row, width);                                    \
-    }                                                                                           \
-    void Name::writeRow(uint8_t* image, const uint32_t* colours, int row, int width) {          \
-        writeRowWith(*this, image, colours, row, width);                                        \
-    }                                                                                           \
-    bool Name::canRead() const { return readable; }                                             \
+#define MIREL_FORMAT_ROWS(Name, bytesPerRow, readable, writable)                                                       \
+    int Name::rowBytes(int width) const { return bytesPerRow; }                                                        \
+    void Name::readRow(uint32_t* colours, const uint8_t* image, int row, int width) {                                  \
+        if (readable)                                                                                                  \
+            readRowWith(*this, colours, image, row, width);                                                            \
+        else                                                                                                           \
+            readNothing(*this, colours, image, row, width);                                                            \
+    }                                                                                                                  \
+    void Name::writeRow(uint8_t* image, const uint32_t* colours, int row, int width) {                                 \
+        writeRowWith(*this, image, colours, row, width);                                                               \
+    }                                                                                                                  \
+    bool Name::canRead() const { return readable; }                                                                    \
     bool Name::canWrite() const { return writable; }
 
 MIREL_FORMAT_ROWS(A8R8G8B8, width * 4, true, true)
@@ -205,29 +204,44 @@ void B8G8R8_DWORD::writePixel(uint8_t*& p, uint32_t c) { formatB8G8R8.B8G8R8::wr
 
 // Packed 16- and 8-bit layouts keep the top bits of each channel. They are
 // written only; reading them gives transparent black.
-uint32_t A1R5G5B5::readPixel(const uint8_t*& p) { p += 2; return 0; }
+uint32_t A1R5G5B5::readPixel(const uint8_t*& p) {
+    p += 2;
+    return 0;
+}
 void A1R5G5B5::writePixel(uint8_t*& p, uint32_t c) {
     store16(p, (alphaOf(c) >> 7) << 15 | (redOf(c) >> 3) << 10 | (greenOf(c) >> 3) << 5 | blueOf(c) >> 3);
 }
 
-uint32_t R5G6B5::readPixel(const uint8_t*& p) { p += 2; return 0; }
+uint32_t R5G6B5::readPixel(const uint8_t*& p) {
+    p += 2;
+    return 0;
+}
 void R5G6B5::writePixel(uint8_t*& p, uint32_t c) {
     store16(p, (redOf(c) >> 3) << 11 | (greenOf(c) >> 2) << 5 | blueOf(c) >> 3);
 }
 
-uint32_t A4R4G4B4::readPixel(const uint8_t*& p) { p += 2; return 0; }
+uint32_t A4R4G4B4::readPixel(const uint8_t*& p) {
+    p += 2;
+    return 0;
+}
 void A4R4G4B4::writePixel(uint8_t*& p, uint32_t c) {
     store16(p, (alphaOf(c) >> 4) << 12 | (redOf(c) >> 4) << 8 | (greenOf(c) >> 4) << 4 | blueOf(c) >> 4);
 }
 
-uint32_t A8R3G3B2::readPixel(const uint8_t*& p) { p += 2; return 0; }
+uint32_t A8R3G3B2::readPixel(const uint8_t*& p) {
+    p += 2;
+    return 0;
+}
 void A8R3G3B2::writePixel(uint8_t*& p, uint32_t c) {
     p[0] = static_cast<uint8_t>((redOf(c) >> 5) << 5 | (greenOf(c) >> 5) << 2 | blueOf(c) >> 6);
     p[1] = static_cast<uint8_t>(alphaOf(c));
     p += 2;
 }
 
-uint32_t R3G3B2::readPixel(const uint8_t*& p) { p += 1; return 0; }
+uint32_t R3G3B2::readPixel(const uint8_t*& p) {
+    p += 1;
+    return 0;
+}
 void R3G3B2::writePixel(uint8_t*& p, uint32_t c) {
     *p++ = static_cast<uint8_t>((redOf(c) >> 5) << 5 | (greenOf(c) >> 5) << 2 | blueOf(c) >> 6);
 }
@@ -259,7 +273,10 @@ uint32_t I8::readPixel(const uint8_t*& p) {
 }
 void I8::writePixel(uint8_t*& p, uint32_t c) { *p++ = luminance(c); }
 
-uint32_t A4L4::readPixel(const uint8_t*& p) { p += 1; return 0; }
+uint32_t A4L4::readPixel(const uint8_t*& p) {
+    p += 1;
+    return 0;
+}
 void A4L4::writePixel(uint8_t*& p, uint32_t c) {
     *p++ = static_cast<uint8_t>((alphaOf(c) >> 4) << 4 | luminance(c) >> 4);
 }

@@ -29,38 +29,38 @@ protected:
     ~ConverterFormat() = default; // shared objects, never deleted through a base pointer
 };
 
-#define MIREL_CONVERTER_FORMAT(Name, formatCode)                                   \
-    class Name final : public ConverterFormat {                                     \
-    public:                                                                         \
-        static constexpr int Code = formatCode;                                     \
-        int code() const override { return Code; }                                  \
-        int rowBytes(int width) const override;                                     \
-        void readRow(uint32_t* colours, const uint8_t* image, int row, int width) override; \
-        void writeRow(uint8_t* image, const uint32_t* colours, int row, int width) override; \
-        uint32_t readPixel(const uint8_t*& pixel) override;                         \
-        void writePixel(uint8_t*& pixel, uint32_t colour) override;                 \
-        bool canRead() const override;                                              \
-        bool canWrite() const override;                                             \
+#define MIREL_CONVERTER_FORMAT(Name, formatCode)                                                                       \
+    class Name final : public ConverterFormat {                                                                        \
+    public:                                                                                                            \
+        static constexpr int Code = formatCode;                                                                        \
+        int code() const override { return Code; }                                                                     \
+        int rowBytes(int width) const override;                                                                        \
+        void readRow(uint32_t* colours, const uint8_t* image, int row, int width) override;                            \
+        void writeRow(uint8_t* image, const uint32_t* colours, int row, int width) override;                           \
+        uint32_t readPixel(const uint8_t*& pixel) override;                                                            \
+        void writePixel(uint8_t*& pixel, uint32_t colour) override;                                                    \
+        bool canRead() const override;                                                                                 \
+        bool canWrite() const override;                                                                                \
     }
 
-MIREL_CONVERTER_FORMAT(A8R8G8B8, 1);      // bytes B, G, R, A
-MIREL_CONVERTER_FORMAT(A8B8G8R8, 2);      // bytes R, G, B, A
-MIREL_CONVERTER_FORMAT(R8G8B8A8, 3);      // bytes A, B, G, R
-MIREL_CONVERTER_FORMAT(B8G8R8A8, 4);      // bytes A, R, G, B
-MIREL_CONVERTER_FORMAT(R8G8B8, 5);        // bytes B, G, R
-MIREL_CONVERTER_FORMAT(B8G8R8, 6);        // bytes R, G, B
-MIREL_CONVERTER_FORMAT(R8G8B8_DWORD, 7);  // bytes B, G, R; rows padded to 4 bytes
-MIREL_CONVERTER_FORMAT(B8G8R8_DWORD, 8);  // bytes R, G, B; rows padded to 4 bytes
-MIREL_CONVERTER_FORMAT(A1R5G5B5, 9);      // write only
-MIREL_CONVERTER_FORMAT(R5G6B5, 10);       // write only
-MIREL_CONVERTER_FORMAT(A4R4G4B4, 11);     // write only
-MIREL_CONVERTER_FORMAT(A8L8, 12);         // bytes L, A
-MIREL_CONVERTER_FORMAT(A8R3G3B2, 13);     // write only
-MIREL_CONVERTER_FORMAT(R3G3B2, 14);       // write only
+MIREL_CONVERTER_FORMAT(A8R8G8B8, 1);     // bytes B, G, R, A
+MIREL_CONVERTER_FORMAT(A8B8G8R8, 2);     // bytes R, G, B, A
+MIREL_CONVERTER_FORMAT(R8G8B8A8, 3);     // bytes A, B, G, R
+MIREL_CONVERTER_FORMAT(B8G8R8A8, 4);     // bytes A, R, G, B
+MIREL_CONVERTER_FORMAT(R8G8B8, 5);       // bytes B, G, R
+MIREL_CONVERTER_FORMAT(B8G8R8, 6);       // bytes R, G, B
+MIREL_CONVERTER_FORMAT(R8G8B8_DWORD, 7); // bytes B, G, R; rows padded to 4 bytes
+MIREL_CONVERTER_FORMAT(B8G8R8_DWORD, 8); // bytes R, G, B; rows padded to 4 bytes
+MIREL_CONVERTER_FORMAT(A1R5G5B5, 9);     // write only
+MIREL_CONVERTER_FORMAT(R5G6B5, 10);      // write only
+MIREL_CONVERTER_FORMAT(A4R4G4B4, 11);    // write only
+MIREL_CONVERTER_FORMAT(A8L8, 12);        // bytes L, A
+MIREL_CONVERTER_FORMAT(A8R3G3B2, 13);    // write only
+MIREL_CONVERTER_FORMAT(R3G3B2, 14);      // write only
 MIREL_CONVERTER_FORMAT(L8, 15);
 MIREL_CONVERTER_FORMAT(A8, 16);
 MIREL_CONVERTER_FORMAT(I8, 17);
-MIREL_CONVERTER_FORMAT(A4L4, 18);         // write only
+MIREL_CONVERTER_FORMAT(A4L4, 18); // write only
 
 #undef MIREL_CONVERTER_FORMAT
 

@@ -60,9 +60,12 @@ void TGA::readHeader() {
         if (m_mapFirst + m_mapLength > PaletteEntries) throw BaseError(InvalidTga);
         m_sourceFormat = P8::Code;
     } else if (imageType == TrueColour) {
-        if (depth == 24) m_sourceFormat = R8G8B8::Code;
-        else if (depth == 32) m_sourceFormat = A8R8G8B8::Code;
-        else throw BaseError(UnsupportedTga);
+        if (depth == 24)
+            m_sourceFormat = R8G8B8::Code;
+        else if (depth == 32)
+            m_sourceFormat = A8R8G8B8::Code;
+        else
+            throw BaseError(UnsupportedTga);
         if (descriptor & OriginBits) throw BaseError(UnsupportedTga);
         // A colour map in front of true-colour pixels is of no use to them,
         // but it has to be stepped over to reach them.

@@ -28,26 +28,24 @@ const int PollMilliseconds = 5;
 
 volatile std::sig_atomic_t s_interrupted = 0;
 
-void on_interrupt(int)
-{
-    s_interrupted = 1;
+void on_interrupt(int) { s_interrupted = 1; }
+
+void usage() {
+    std::fprintf(stderr, "usage: frimble-xmplay FILE [-sound none|oss|esd|alsa|winmm|directsound]\n"
+                         "                           [-driver SDLNAME] [-order N] [-seconds S]\n");
 }
 
-void usage()
-{
-    std::fprintf(stderr,
-                 "usage: frimble-xmplay FILE [-sound none|oss|esd|alsa|winmm|directsound]\n"
-                 "                           [-driver SDLNAME] [-order N] [-seconds S]\n");
-}
-
-bool driver_by_name(const char* name, SoundDriver& driver)
-{
+bool driver_by_name(const char* name, SoundDriver& driver) {
     static const struct {
         const char* name;
         SoundDriver driver;
     } table[] = {
-        {"none", SoundNone}, {"winmm", SoundWindowsMultimedia}, {"directsound", SoundDirectSound},
-        {"oss", SoundOss},   {"esd", SoundEsd},                 {"alsa", SoundAlsa},
+        {"none", SoundNone},
+        {"winmm", SoundWindowsMultimedia},
+        {"directsound", SoundDirectSound},
+        {"oss", SoundOss},
+        {"esd", SoundEsd},
+        {"alsa", SoundAlsa},
     };
     for (const auto& entry : table) {
         if (strcasecmp(name, entry.name) == 0) {
@@ -60,8 +58,7 @@ bool driver_by_name(const char* name, SoundDriver& driver)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const char* file = nullptr;
     const char* sdlDriver = nullptr;
     SoundDriver driver = SoundOss;
@@ -116,8 +113,7 @@ int main(int argc, char** argv)
     std::printf("playing %s through SDL's \"%s\" driver\n", file, sound->output_driver());
 
     module->play();
-    if (order != 0)
-        module->set_order(order);
+    if (order != 0) module->set_order(order);
 
     const auto start = std::chrono::steady_clock::now();
     int lastOrder = -1;
@@ -132,8 +128,7 @@ int main(int argc, char** argv)
             lastRow = r;
         }
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        if (seconds > 0 && elapsed.count() >= seconds)
-            break;
+        if (seconds > 0 && elapsed.count() >= seconds) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(PollMilliseconds));
     }
     std::printf("\n");

@@ -21,7 +21,6 @@ namespace GLTesk {
 
 int GLDevice::trace_mask = 0;
 
-
 bool token_listed(const char* list, const char* name) {
     if (!list || !name || !*name) return false;
     size_t length = std::strlen(name);

@@ -1,4 +1,5 @@
-// The render states in OpenGL: enumeration tables and the depth, alpha, stencil, blend, fog, material and cull settings.
+// The render states in OpenGL: enumeration tables and the depth, alpha, stencil, blend, fog, material and cull
+// settings.
 
 #include "tesk/gl/GLStates.h"
 

@@ -93,8 +93,9 @@ TEST(Entry, SizesTheDisplayCannotTakeFailWithStatusOne) {
     };
     const Case cases[] = {
         {{"-width", "5000"}, "Couldn't set up rendering device: The display window will not fit on the screen\n"},
-        {{"-x", "0"}, "- \"0\" isn't what i'd call a number.\n"
-                      "Couldn't set up rendering device: A numeric argument was out of range\n"},
+        {{"-x", "0"},
+         "- \"0\" isn't what i'd call a number.\n"
+         "Couldn't set up rendering device: A numeric argument was out of range\n"},
     };
     for (const Case& c : cases) {
         Outcome o = run(c.args, display);

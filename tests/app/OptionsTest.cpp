@@ -39,6 +39,7 @@ struct Case {
 } // namespace
 
 TEST(Options, StateMachine) {
+    // clang-format off
     const Case cases[] = {
         {{}, 640, 480, 32, false, SoundOss, DetailFull, ""},
         {{"-x", "800", "-y", "600"}, 800, 600, 32, false, SoundOss, DetailFull, ""},
@@ -67,6 +68,7 @@ TEST(Options, StateMachine) {
          "- what the fuck is a \"--x\"?\n- what the fuck is a \"fullscreen\"?\n"},
         {{"-fs-"}, 640, 480, 32, false, SoundOss, DetailFull, "- what the fuck is a \"-fs-\"?\n"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::string label;
         for (const std::string& a : c.args) label += a + " ";
@@ -83,17 +85,16 @@ TEST(Options, StateMachine) {
 }
 
 TEST(Options, HelpPrintsTheUsageAndStops) {
-    const std::string usage =
-        "frimble thing, or something.\n"
-        "options:\n"
-        "\t-width/-x <width> - set display width\n"
-        "\t-height/-y <height> - set display height\n"
-        "\t-depth <depth> - set display depth (for fullscreen only)\n"
-        "\t-fullscreen - enable fullscreen display\n"
-        "\t-nosound - no sound output\n"
-        "\t-sound [none|oss|esd|alsa] - select sound output driver\n"
-        "\t-detail [full|medium|low] - select detail level\n"
-        "\n\n";
+    const std::string usage = "frimble thing, or something.\n"
+                              "options:\n"
+                              "\t-width/-x <width> - set display width\n"
+                              "\t-height/-y <height> - set display height\n"
+                              "\t-depth <depth> - set display depth (for fullscreen only)\n"
+                              "\t-fullscreen - enable fullscreen display\n"
+                              "\t-nosound - no sound output\n"
+                              "\t-sound [none|oss|esd|alsa] - select sound output driver\n"
+                              "\t-detail [full|medium|low] - select detail level\n"
+                              "\n\n";
     Parsed p = parse({"-HELP"});
     EXPECT_FALSE(p.result);
     EXPECT_EQ(p.complaints, usage);

@@ -130,8 +130,8 @@ TEST_F(DataLibraryTest, GetMembers) {
     std::unique_ptr<mirel::DataSource> unsized(library.get("mesh/car_chassis.ms3d"));
     EXPECT_EQ(readExactly(*unsized, 30000), mixedCorpus(30000, 21));
 
-    for (const char* path : {"Mesh/car_chassis.ms3d", "mesh/car_chassis.MS3D", "mesh/car_chassis", "/mesh/car_chassis.ms3d",
-                             ""}) {
+    for (const char* path :
+         {"Mesh/car_chassis.ms3d", "mesh/car_chassis.MS3D", "mesh/car_chassis", "/mesh/car_chassis.ms3d", ""}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(messageOf([&] { library.get(path); }), "DataLibrary::get - file not found. Panic.");
     }

@@ -18,12 +18,10 @@ namespace {
 using namespace datatest;
 
 const char* const kMembers[] = {
-    "texture/font.png",      "mesh/frosty.ms3d",    "texture/frosty.png",
-    "soundtrack/q-zel99.xm", "mesh/car_chassis.ms3d", "mesh/car_wheel.ms3d",
-    "texture/car_chassis.png", "mesh/room.ms3d",    "texture/room.png",
-    "mesh/ramps.ms3d",       "texture/ramps.png",   "mesh/box.ms3d",
-    "texture/present.png",   "soundtrack/PT82.xm",  "mesh/pt82.ms3d",
-    "texture/pt82.png",
+    "texture/font.png",      "mesh/frosty.ms3d",    "texture/frosty.png",      "soundtrack/q-zel99.xm",
+    "mesh/car_chassis.ms3d", "mesh/car_wheel.ms3d", "texture/car_chassis.png", "mesh/room.ms3d",
+    "texture/room.png",      "mesh/ramps.ms3d",     "texture/ramps.png",       "mesh/box.ms3d",
+    "texture/present.png",   "soundtrack/PT82.xm",  "mesh/pt82.ms3d",          "texture/pt82.png",
 };
 
 constexpr size_t kMaxArchiveBytes = 4u << 20;
@@ -47,8 +45,7 @@ public:
         path_ = mkdtemp(pattern.data()) ? pattern : "";
     }
     ~ScratchDir() {
-        if (!path_.empty())
-            run("rm -rf '" + path_ + "'");
+        if (!path_.empty()) run("rm -rf '" + path_ + "'");
     }
     const std::string& path() const { return path_; }
 
@@ -57,18 +54,15 @@ private:
 };
 
 TEST(Archive, UnzipAcceptsIt) {
-    if (!have_program("unzip"))
-        GTEST_SKIP() << "unzip is not installed";
+    if (!have_program("unzip")) GTEST_SKIP() << "unzip is not installed";
     EXPECT_EQ(run("unzip -tq '" + build_path("data.zip") + "' >/dev/null"), 0);
 }
 
 TEST(Archive, HoldsExactlyTheGameMembers) {
     const ZipListing listing = scan_zip(built_archive());
     std::multiset<std::string> local, central;
-    for (const ZipMember& m : listing.local)
-        local.insert(m.name);
-    for (const ZipMember& m : listing.central)
-        central.insert(m.name);
+    for (const ZipMember& m : listing.local) local.insert(m.name);
+    for (const ZipMember& m : listing.central) central.insert(m.name);
     const std::multiset<std::string> expected(std::begin(kMembers), std::end(kMembers));
     EXPECT_EQ(local, expected);
     EXPECT_EQ(central, expected);

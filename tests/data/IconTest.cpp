@@ -44,14 +44,12 @@ TEST_P(IconSize, FillsTheSquareWithoutTouchingItsEdges) {
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const uint8_t a = alpha_at(icon, x, y);
-            if (a == 0)
-                continue;
+            if (a == 0) continue;
             left = std::min(left, x);
             right = std::max(right, x);
             top = std::min(top, y);
             bottom = std::max(bottom, y);
-            if (a < 255)
-                partial++;
+            if (a < 255) partial++;
             const uint8_t* p = &icon.pixels[(size_t(y) * size_t(size) + size_t(x)) * 4];
             colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
         }

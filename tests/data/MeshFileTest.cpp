@@ -20,9 +20,7 @@ using namespace datatest;
 using Vec = std::array<double, 3>;
 
 Vec sub(Vec a, Vec b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec cross(Vec a, Vec b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
+Vec cross(Vec a, Vec b) { return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]}; }
 double dot(Vec a, Vec b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Vec corner(const Ms3dFile& f, const Ms3dTriangle& t, int k) {
@@ -77,6 +75,7 @@ std::vector<MeshCase> cases() {
     const auto chassis = centred(ChassisSize);
     const auto keyboard = centred(KeyboardSize);
     const double p = PresentMeshHalf, w = WheelRadius;
+    // clang-format off
     return {
         {"mesh/room.ms3d", {-RoomHalfX, 0, -RoomHalfZ}, {RoomHalfX, RoomCeiling, RoomHalfZ}, Height::Exact, false,
          Facing::Inwards, 100, 6000},
@@ -91,6 +90,7 @@ std::vector<MeshCase> cases() {
          {SnowmanBodyRadius, SnowmanHeadY + SnowmanHeadRadius, SnowmanBodyRadius}, Height::TopMayRise, true,
          Facing::Outwards, 100, 12000},
     };
+    // clang-format on
 }
 
 class MeshFile : public ::testing::TestWithParam<MeshCase> {
@@ -116,8 +116,8 @@ TEST_P(MeshFile, ParsesToTheEndWithOneGroupOfAllTriangles) {
 TEST_P(MeshFile, TrianglesHaveAreaAndTextureCoordinatesInRange) {
     for (size_t i = 0; i < file_.triangles.size(); ++i) {
         const Ms3dTriangle& t = file_.triangles[i];
-        const Vec n = cross(sub(corner(file_, t, 1), corner(file_, t, 0)),
-                            sub(corner(file_, t, 2), corner(file_, t, 0)));
+        const Vec n =
+            cross(sub(corner(file_, t, 1), corner(file_, t, 0)), sub(corner(file_, t, 2), corner(file_, t, 0)));
         ASSERT_GT(std::sqrt(dot(n, n)), 1e-8) << "triangle " << i << " has no area";
         for (int k = 0; k < 3; ++k) {
             ASSERT_GE(t.s[k], 0.0f) << "triangle " << i;
@@ -129,17 +129,14 @@ TEST_P(MeshFile, TrianglesHaveAreaAndTextureCoordinatesInRange) {
 }
 
 TEST_P(MeshFile, ShadowCastersAreClosedWithConsistentWinding) {
-    if (!GetParam().casts_shadow)
-        GTEST_SKIP() << "casts no shadow";
+    if (!GetParam().casts_shadow) GTEST_SKIP() << "casts no shadow";
     std::map<std::pair<int, int>, int> directed;
     for (const Ms3dTriangle& t : file_.triangles)
-        for (int k = 0; k < 3; ++k)
-            ++directed[{t.index[k], t.index[(k + 1) % 3]}];
+        for (int k = 0; k < 3; ++k) ++directed[{t.index[k], t.index[(k + 1) % 3]}];
     size_t bad = 0;
     for (const auto& [edge, count] : directed) {
         auto back = directed.find({edge.second, edge.first});
-        if (count != 1 || back == directed.end() || back->second != 1)
-            ++bad;
+        if (count != 1 || back == directed.end() || back->second != 1) ++bad;
     }
     EXPECT_EQ(bad, 0u) << "edges not shared by exactly two oppositely wound triangles";
 }
@@ -147,8 +144,7 @@ TEST_P(MeshFile, ShadowCastersAreClosedWithConsistentWinding) {
 // Connected parts of a model (triangles linked through shared vertices).
 std::vector<int> part_of_each_triangle(const Ms3dFile& f, int* parts) {
     std::vector<int> parent(f.vertices.size());
-    for (size_t i = 0; i < parent.size(); ++i)
-        parent[i] = int(i);
+    for (size_t i = 0; i < parent.size(); ++i) parent[i] = int(i);
     std::function<int(int)> root = [&](int v) { return parent[v] == v ? v : parent[v] = root(parent[v]); };
     for (const Ms3dTriangle& t : f.triangles) {
         parent[root(t.index[1])] = root(t.index[0]);
@@ -195,8 +191,7 @@ TEST_P(MeshFile, BoundingBoxMatchesTheCollisionShape) {
     const MeshCase& m = GetParam();
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE("axis " + std::to_string(c));
-        if (c == 1 && m.height == Height::Free)
-            continue;
+        if (c == 1 && m.height == Height::Free) continue;
         EXPECT_NEAR(lo[c], m.min[c], kBoxTolerance);
         if (c == 1 && m.height == Height::TopMayRise)
             EXPECT_GE(hi[c], m.max[c] - kBoxTolerance);
@@ -215,8 +210,7 @@ TEST(RoomMesh, EveryFaceLooksIntoTheRoom) {
     for (const Ms3dTriangle& t : room.triangles) {
         const Vec a = corner(room, t, 0), b = corner(room, t, 1), c = corner(room, t, 2);
         const Vec n = cross(sub(b, a), sub(c, a));
-        if (dot(n, sub(centre, a)) <= 0)
-            ++outward;
+        if (dot(n, sub(centre, a)) <= 0) ++outward;
     }
     EXPECT_EQ(outward, 0u);
 }
@@ -243,8 +237,7 @@ TEST(ChassisMesh, TheNoseIsAtPlusX) {
     size_t cabin_count = 0;
     for (const Ms3dVertex& v : chassis.vertices) {
         const double x = v.position[0], y = v.position[1];
-        if (y < body_top)
-            continue;
+        if (y < body_top) continue;
         if (x > end)
             ++wing_front;
         else if (x < -end)

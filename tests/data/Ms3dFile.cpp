@@ -15,9 +15,8 @@ public:
 
     const uint8_t* take(size_t n) {
         if (n > bytes_.size() - pos_)
-            throw std::runtime_error("MS3D file ends at byte " + std::to_string(bytes_.size()) +
-                                     ", wanted " + std::to_string(n) + " more at " +
-                                     std::to_string(pos_));
+            throw std::runtime_error("MS3D file ends at byte " + std::to_string(bytes_.size()) + ", wanted " +
+                                     std::to_string(n) + " more at " + std::to_string(pos_));
         const uint8_t* p = bytes_.data() + pos_;
         pos_ += n;
         return p;
@@ -41,8 +40,7 @@ private:
 uint16_t u16_at(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
 
 float f32_at(const uint8_t* p) {
-    uint32_t bits = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
-                    (uint32_t(p[3]) << 24);
+    uint32_t bits = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
     float f;
     std::memcpy(&f, &bits, 4);
     return f;
@@ -57,8 +55,7 @@ constexpr size_t kMaterialRecord = 361;
 Ms3dFile parse_ms3d(const std::vector<uint8_t>& bytes) {
     Cursor in(bytes);
     Ms3dFile file;
-    if (std::memcmp(in.take(10), "MS3D000000", 10) != 0)
-        throw std::runtime_error("MS3D identifier is not MS3D000000");
+    if (std::memcmp(in.take(10), "MS3D000000", 10) != 0) throw std::runtime_error("MS3D identifier is not MS3D000000");
     file.version = int32_t(in.u32());
 
     const uint16_t vertex_count = in.u16();
@@ -74,10 +71,8 @@ Ms3dFile parse_ms3d(const std::vector<uint8_t>& bytes) {
             tri.index[k] = u16_at(t + 2 + 2 * k);
             if (tri.index[k] >= vertex_count)
                 throw std::runtime_error("triangle " + std::to_string(i) + " refers to vertex " +
-                                         std::to_string(tri.index[k]) + " of " +
-                                         std::to_string(vertex_count));
-            for (int c = 0; c < 3; ++c)
-                tri.normal[k][c] = f32_at(t + 8 + 12 * k + 4 * c);
+                                         std::to_string(tri.index[k]) + " of " + std::to_string(vertex_count));
+            for (int c = 0; c < 3; ++c) tri.normal[k][c] = f32_at(t + 8 + 12 * k + 4 * c);
             tri.s[k] = f32_at(t + 44 + 4 * k);
             tri.t[k] = f32_at(t + 56 + 4 * k);
         }
@@ -91,8 +86,7 @@ Ms3dFile parse_ms3d(const std::vector<uint8_t>& bytes) {
         in.take(32); // name
         const uint16_t n = in.u16();
         std::vector<uint16_t> members;
-        for (size_t k = 0; k < n; ++k)
-            members.push_back(in.u16());
+        for (size_t k = 0; k < n; ++k) members.push_back(in.u16());
         in.u8(); // material index
         file.groups.push_back(members);
     }

@@ -19,8 +19,7 @@ struct Source {
 
 void read_bytes(png_structp png, png_bytep out, png_size_t n) {
     auto* src = static_cast<Source*>(png_get_io_ptr(png));
-    if (n > src->bytes->size() - src->pos)
-        png_error(png, "PNG data truncated");
+    if (n > src->bytes->size() - src->pos) png_error(png, "PNG data truncated");
     std::memcpy(out, src->bytes->data() + src->pos, n);
     src->pos += n;
 }
@@ -54,14 +53,12 @@ DecodedPng decode_png(const std::vector<uint8_t>& bytes) {
     out.colour_type = png_get_color_type(state.png, state.info);
     out.interlace = png_get_interlace_type(state.png, state.info);
     out.channels = png_get_channels(state.png, state.info);
-    if (out.bit_depth != 8)
-        return out; // callers check the depth; the pixels stay empty
+    if (out.bit_depth != 8) return out; // callers check the depth; the pixels stay empty
 
     const size_t row_bytes = png_get_rowbytes(state.png, state.info);
     out.pixels.resize(row_bytes * out.height);
     std::vector<png_bytep> rows(out.height);
-    for (uint32_t y = 0; y < out.height; ++y)
-        rows[y] = out.pixels.data() + y * row_bytes;
+    for (uint32_t y = 0; y < out.height; ++y) rows[y] = out.pixels.data() + y * row_bytes;
     png_read_image(state.png, rows.data());
     png_read_end(state.png, nullptr);
     return out;

@@ -34,8 +34,7 @@ RgbaImage fixture_image() {
     RgbaImage image;
     image.width = 3;
     image.height = 2;
-    for (int i = 0; i < 3 * 2 * 4; ++i)
-        image.pixels.push_back(uint8_t(10 + i * 9));
+    for (int i = 0; i < 3 * 2 * 4; ++i) image.pixels.push_back(uint8_t(10 + i * 9));
     return image;
 }
 
@@ -45,8 +44,8 @@ TEST(PngWriter, KeepsPixelsRowsAndChannels) {
         PngChannels channels;
         int colour_type, bytes_per_pixel;
     };
-    for (const Case c : {Case{PngChannels::Rgb, PNG_COLOR_TYPE_RGB, 3},
-                         Case{PngChannels::Rgba, PNG_COLOR_TYPE_RGB_ALPHA, 4}}) {
+    for (const Case c :
+         {Case{PngChannels::Rgb, PNG_COLOR_TYPE_RGB, 3}, Case{PngChannels::Rgba, PNG_COLOR_TYPE_RGB_ALPHA, 4}}) {
         SCOPED_TRACE(c.bytes_per_pixel);
         const datatest::DecodedPng png = decode_png(encode_png(image, c.channels));
         EXPECT_EQ(png.width, 3u);
@@ -71,8 +70,7 @@ TEST(PngWriter, RefusesAnImageWhosePixelsDoNotMatchItsSize) {
 
 MeshBuilder tetrahedron() {
     MeshBuilder m;
-    const uint32_t a = m.vertex({0, 0, 0}), b = m.vertex({1, 0, 0}), c = m.vertex({0, 1, 0}),
-                   d = m.vertex({0, 0, 1});
+    const uint32_t a = m.vertex({0, 0, 0}), b = m.vertex({1, 0, 0}), c = m.vertex({0, 1, 0}), d = m.vertex({0, 0, 1});
     m.triangle(a, c, b, {0, 0}, {0, 1}, {1, 0});
     m.triangle(a, b, d, {0.1, 0.2}, {0.3, 0.4}, {0.5, 0.6});
     m.triangle(a, d, c, {0, 0}, {1, 1}, {0, 1});
@@ -95,11 +93,9 @@ TEST(Ms3dWriter, WritesVerticesCornersAndFaceNormals) {
     EXPECT_EQ(t.s, (std::array<float, 3>{0.1f, 0.3f, 0.5f}));
     EXPECT_EQ(t.t, (std::array<float, 3>{0.2f, 0.4f, 0.6f}));
     // (1,0,0) x (0,0,1) = (0,-1,0): the face looks down -y, at every corner.
-    for (int k = 0; k < 3; ++k)
-        EXPECT_EQ(t.normal[k], (std::array<float, 3>{0, -1, 0}));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(t.normal[k], (std::array<float, 3>{0, -1, 0}));
     const float r = 1.0f / std::sqrt(3.0f);
-    for (int c = 0; c < 3; ++c)
-        EXPECT_NEAR(file.triangles[3].normal[0][c], r, 1e-6);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(file.triangles[3].normal[0][c], r, 1e-6);
     ASSERT_EQ(file.material_textures.size(), 1u);
     EXPECT_EQ(file.material_textures[0], "texture/x.png");
 }
@@ -127,8 +123,7 @@ TEST(Ms3dWriter, SmoothGroupsGetVertexNormals) {
 
 TEST(Ms3dWriter, RefusesModelsBeyondSixteenBitCounts) {
     MeshBuilder big;
-    for (int i = 0; i < 65536; ++i)
-        big.vertex({double(i), 0, 0});
+    for (int i = 0; i < 65536; ++i) big.vertex({double(i), 0, 0});
     EXPECT_THROW(encode_ms3d(big, "t.png"), GeneratorError);
     EXPECT_THROW(encode_ms3d(tetrahedron(), std::string(128, 'x')), GeneratorError);
 }
@@ -144,8 +139,7 @@ TEST(MeshBuilder, ClosednessNeedsEveryEdgeTwiceInOppositeDirections) {
         {"one face missing",
          [](MeshBuilder& m) {
              MeshBuilder open;
-             for (const Vec3& p : m.positions())
-                 open.vertex(p);
+             for (const Vec3& p : m.positions()) open.vertex(p);
              for (size_t i = 0; i + 1 < m.triangles().size(); ++i) {
                  const MeshTriangle& t = m.triangles()[i];
                  open.triangle(t.v[0], t.v[1], t.v[2], t.uv[0], t.uv[1], t.uv[2]);
@@ -156,8 +150,7 @@ TEST(MeshBuilder, ClosednessNeedsEveryEdgeTwiceInOppositeDirections) {
         {"one face wound the wrong way",
          [](MeshBuilder& m) {
              MeshBuilder mixed;
-             for (const Vec3& p : m.positions())
-                 mixed.vertex(p);
+             for (const Vec3& p : m.positions()) mixed.vertex(p);
              for (size_t i = 0; i < m.triangles().size(); ++i) {
                  const MeshTriangle& t = m.triangles()[i];
                  if (i == 2)
@@ -225,11 +218,21 @@ TEST(Shapes, AreClosedOutwardFacingAndOfTheRightSize) {
         {"cylinder by lathe", make_lathe({{0, 1}, {1, 1}, {1, 0}, {0, 0}}, 64, no_lathe_uv),
          64 / 2.0 * std::sin(2 * pi / 64), 1e-9}, // a 64-gon of radius 1, 1 high
         {"sphere", make_sphere(2.0, 24, 48, no_lathe_uv), 4.0 / 3.0 * pi * 8, 0.4},
-        {"torus", make_torus(3.0, 1.0, 48, 24, [](double a, double b) { return Uv{a, b}; }),
+        {"torus",
+         make_torus(3.0, 1.0, 48, 24,
+                    [](double a, double b) {
+                        return Uv{a, b};
+                    }),
          2 * pi * pi * 3.0, 1.0},
         {"prism of a 2 x 1 rectangle, 3 deep",
-         make_prism(square, -1, 2, 3, [](bool, double x, double y) { return Uv{x / 2, y}; },
-                    [](double a, double b, int) { return Uv{a, b}; }),
+         make_prism(
+             square, -1, 2, 3,
+             [](bool, double x, double y) {
+                 return Uv{x / 2, y};
+             },
+             [](double a, double b, int) {
+                 return Uv{a, b};
+             }),
          6.0, 1e-9},
     };
     for (const Case& c : cases) {
@@ -249,8 +252,7 @@ TEST(Shapes, RefuseProfilesThatCannotCloseUp) {
 TEST(ZipWriter, StoresEveryMemberDeflatedWithSizesUpFront) {
     ZipWriter zip;
     std::vector<uint8_t> text(5000);
-    for (size_t i = 0; i < text.size(); ++i)
-        text[i] = uint8_t("frimble "[i % 8]);
+    for (size_t i = 0; i < text.size(); ++i) text[i] = uint8_t("frimble "[i % 8]);
     zip.add("b/second.bin", {1, 2, 3});
     zip.add("a/first.txt", text);
     const std::vector<uint8_t> archive = zip.build();
@@ -277,8 +279,7 @@ TEST(TileAtlas, GutterContinuesThePatternAndTheInsideIsTheTile) {
     // continuation (or, without vertical wrapping, its edge rows repeated).
     Canvas tile(4, 4);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            tile.set(x, y, Rgb{float(y * 4 + x) / 16.0f, 0, 0});
+        for (int x = 0; x < 4; ++x) tile.set(x, y, Rgb{float(y * 4 + x) / 16.0f, 0, 0});
     for (bool wraps_y : {true, false}) {
         SCOPED_TRACE(wraps_y ? "wraps both ways" : "wraps across only");
         Canvas atlas(10, 10, Rgb{1, 1, 1});
@@ -295,8 +296,8 @@ TEST(TileAtlas, GutterContinuesThePatternAndTheInsideIsTheTile) {
 }
 
 TEST(DetMath, SineAndCosineAgreeWithTheLibraryEverywhere) {
-    const double angles[] = {0.0, 1e-9, 0.5, 1.0471667, 1.5707963267948966, 2.0, 3.1415926,
-                             -0.75, -3.0, 4.5, 7.0, -10.0, 100.0, 1234.5};
+    const double angles[] = {0.0, 1e-9,  0.5,   1.0471667, 1.5707963267948966, 2.0, 3.1415926, -0.75, -3.0, 4.5,
+                             7.0, -10.0, 100.0, 1234.5};
     for (double a : angles) {
         SCOPED_TRACE(a);
         EXPECT_NEAR(det_sin(a), std::sin(a), 1e-12);

@@ -21,8 +21,7 @@ struct Reader {
     size_t pos = 0;
 
     void need(size_t n) const {
-        if (n > bytes.size() - pos)
-            throw std::runtime_error("ZIP structure truncated at byte " + std::to_string(pos));
+        if (n > bytes.size() - pos) throw std::runtime_error("ZIP structure truncated at byte " + std::to_string(pos));
     }
     uint16_t u16() {
         need(2);
@@ -67,8 +66,7 @@ ZipListing scan_zip(const std::vector<uint8_t>& bytes) {
         in.skip(extra_length);
         m.data_offset = in.pos;
         in.skip(m.compressed);
-        if (m.flags & 0x0008)
-            in.skip(12);
+        if (m.flags & 0x0008) in.skip(12);
         listing.local.push_back(m);
         signature = in.u32();
     }
@@ -90,8 +88,7 @@ ZipListing scan_zip(const std::vector<uint8_t>& bytes) {
         listing.central.push_back(m);
         signature = in.u32();
     }
-    if (signature != kEndSignature)
-        throw std::runtime_error("ZIP end-of-directory record missing");
+    if (signature != kEndSignature) throw std::runtime_error("ZIP end-of-directory record missing");
     in.skip(18);
     return listing;
 }
@@ -101,8 +98,7 @@ std::vector<uint8_t> inflate_member(const std::vector<uint8_t>& bytes, const Zip
         throw std::runtime_error(member.name + ": data runs past the end of the archive");
     std::vector<uint8_t> out(member.uncompressed);
     z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-        throw std::runtime_error("inflateInit2 failed");
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) throw std::runtime_error("inflateInit2 failed");
     z.next_in = const_cast<Bytef*>(bytes.data() + member.data_offset);
     z.avail_in = member.compressed;
     z.next_out = out.data();
@@ -121,8 +117,7 @@ std::vector<uint8_t> inflate_member(const std::vector<uint8_t>& bytes, const Zip
 
 std::vector<uint8_t> read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + path);
+    if (!in) throw std::runtime_error("cannot open " + path);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -134,8 +129,7 @@ const std::vector<uint8_t>& built_archive() {
 std::vector<uint8_t> built_member(const std::string& name) {
     const std::vector<uint8_t>& bytes = built_archive();
     for (const ZipMember& m : scan_zip(bytes).local)
-        if (m.name == name)
-            return inflate_member(bytes, m);
+        if (m.name == name) return inflate_member(bytes, m);
     throw std::runtime_error("data.zip has no member " + name);
 }
 

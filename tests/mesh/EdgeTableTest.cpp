@@ -34,6 +34,7 @@ TEST(EdgeTable, HandBuiltTables) {
         std::vector<std::array<uint16_t, 3>> triangles;
         std::vector<EdgeRow> table;
     };
+    // clang-format off
     const Case cases[] = {
         {"single triangle: every edge is its own pair", 3, {{0, 1, 2}},
          {{0, 1, 0, 0}, {1, 2, 0, 0}, {2, 0, 0, 0}}},
@@ -53,6 +54,7 @@ TEST(EdgeTable, HandBuiltTables) {
         // Repeated corners pair with the same triangle's own edges.
         {"degenerate triangle", 2, {{0, 1, 0}}, {{0, 1, 0, 0}, {0, 0, 0, 0}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mesh mesh;
@@ -91,10 +93,10 @@ TEST(EdgeTable, MatchesTheQuadraticBuilderOnTangledMeshes) {
         std::vector<EdgeRow> rows = edge_rows(mesh);
         ASSERT_EQ(rows.size(), expected.size());
         for (size_t i = 0; i < rows.size(); i++) {
-            ASSERT_TRUE(rows[i] == expected[i]) << "record " << i << ": got (" << rows[i].a << ", " << rows[i].b
-                                                << ", " << rows[i].first << ", " << rows[i].second << ") expected ("
-                                                << expected[i].a << ", " << expected[i].b << ", "
-                                                << expected[i].first << ", " << expected[i].second << ")";
+            ASSERT_TRUE(rows[i] == expected[i])
+                << "record " << i << ": got (" << rows[i].a << ", " << rows[i].b << ", " << rows[i].first << ", "
+                << rows[i].second << ") expected (" << expected[i].a << ", " << expected[i].b << ", "
+                << expected[i].first << ", " << expected[i].second << ")";
         }
     }
 }
@@ -107,7 +109,8 @@ TEST(EdgeTable, LargestMeshTheFormatAllows) {
     m.vertices = points(n);
     for (int t = 0; t + 2 < n; t++) {
         uint16_t a = static_cast<uint16_t>(t), b = static_cast<uint16_t>(t + 1), c = static_cast<uint16_t>(t + 2);
-        m.triangles.push_back(FixtureTriangle{t % 2 ? std::array<uint16_t, 3>{b, a, c} : std::array<uint16_t, 3>{a, b, c}});
+        m.triangles.push_back(
+            FixtureTriangle{t % 2 ? std::array<uint16_t, 3>{b, a, c} : std::array<uint16_t, 3>{a, b, c}});
     }
     Mesh mesh;
     load(mesh, m);

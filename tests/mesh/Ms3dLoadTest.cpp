@@ -146,8 +146,7 @@ TEST(Ms3dLoad, RefusedFilesPrintTheirErrorAndLeaveTheMeshEmpty) {
         const char* printed;
     };
     const Case cases[] = {
-        {"empty file", [](FixtureModel&, std::vector<uint8_t>& b) { b.clear(); },
-         "Error: Unexpected end of data\n"},
+        {"empty file", [](FixtureModel&, std::vector<uint8_t>& b) { b.clear(); }, "Error: Unexpected end of data\n"},
         {"identifier only", [](FixtureModel&, std::vector<uint8_t>& b) { b.resize(10); },
          "Error: Unexpected end of data\n"},
         {"last identifier character", [](FixtureModel&, std::vector<uint8_t>& b) { b[9] = '1'; },

@@ -9,9 +9,7 @@
 
 struct EdgeRow {
     int a, b, first, second; // triangle indices, -1 for none
-    bool operator==(const EdgeRow& o) const {
-        return a == o.a && b == o.b && first == o.first && second == o.second;
-    }
+    bool operator==(const EdgeRow& o) const { return a == o.a && b == o.b && first == o.first && second == o.second; }
 };
 
 inline std::vector<EdgeRow> quadratic_edges(const Mesh& mesh) {

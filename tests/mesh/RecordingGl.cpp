@@ -28,8 +28,6 @@ void GLAPIENTRY glEnd() { gl_calls.push_back({GlCall::End, 0, {}}); }
 void GLAPIENTRY glVertex4f(GLfloat x, GLfloat y, GLfloat z, GLfloat w) {
     gl_calls.push_back({GlCall::Vertex, 0, {x, y, z, w}});
 }
-void GLAPIENTRY glNormal3f(GLfloat x, GLfloat y, GLfloat z) {
-    gl_calls.push_back({GlCall::Normal, 0, {x, y, z, 0}});
-}
+void GLAPIENTRY glNormal3f(GLfloat x, GLfloat y, GLfloat z) { gl_calls.push_back({GlCall::Normal, 0, {x, y, z, 0}}); }
 void GLAPIENTRY glTexCoord2f(GLfloat s, GLfloat t) { gl_calls.push_back({GlCall::TexCoord, 0, {s, t, 0, 0}}); }
 }

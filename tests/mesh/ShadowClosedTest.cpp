@@ -46,7 +46,8 @@ protected:
     static void expect_closed(const Mesh& mesh, const std::string& name) {
         int used = 0, blank = 0, cracks = 0;
         std::vector<std::string> bad = unbalanced_views(mesh, ViewWidth, ViewHeight, &used, &blank, &cracks);
-        if (cracks) std::printf("%s: %d isolated pixel(s) off balance, taken as rasteriser cracks\n", name.c_str(), cracks);
+        if (cracks)
+            std::printf("%s: %d isolated pixel(s) off balance, taken as rasteriser cracks\n", name.c_str(), cracks);
         EXPECT_GE(used, 6) << name << ": too few viewpoints outside the shadow";
         EXPECT_LE(blank, used / 4) << name << ": the volume was out of view";
         for (auto& b : bad) ADD_FAILURE() << name << ": shadow volume not closed, " << b;
@@ -61,8 +62,8 @@ TEST_F(ShadowGl, ClosedShapesCastClosedVolumes) {
         FixtureModel model;
     };
     const Case cases[] = {
-        {"tetrahedron", fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
-                                     {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}})},
+        {"tetrahedron",
+         fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}})},
         {"sphere", sphere_model(24, 13, 2.0f)},
         {"torus", torus_model(24, 12, 3.0f, 1.0f)},
     };
@@ -78,7 +79,8 @@ TEST_F(ShadowGl, ClosedShapesCastClosedVolumes) {
 TEST_F(ShadowGl, AnOpenSurfaceShowsUp) {
     // Without its bottom face the tetrahedron's volume has a hole: the
     // counting must see it, or the closed results above mean nothing.
-    auto mesh = load(fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}}).bytes());
+    auto mesh =
+        load(fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}}).bytes());
     int used = 0, blank = 0, cracks = 0;
     std::vector<std::string> bad = unbalanced_views(*mesh, ViewWidth, ViewHeight, &used, &blank, &cracks);
     EXPECT_GT(used, 0);
@@ -110,8 +112,7 @@ TEST(DataMeshes, EveryMeshLoadsWithTheFullEdgeTable) {
                 continue;
             }
             bool reversed = false;
-            for (int c = 0; c < 3; c++)
-                reversed |= e.second->vertex[c] == e.b && e.second->vertex[(c + 1) % 3] == e.a;
+            for (int c = 0; c < 3; c++) reversed |= e.second->vertex[c] == e.b && e.second->vertex[(c + 1) % 3] == e.a;
             same_way += !reversed;
         }
         EXPECT_EQ(open, 0) << "edges with one triangle: the surface is open";

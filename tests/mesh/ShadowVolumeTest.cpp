@@ -26,9 +26,7 @@ void load(Mesh& mesh, const FixtureModel& model) {
 
 // Two triangles on the edge 1-2 between (1, 0, 0) and (0, 1, 0); the second
 // one is tilted so that a light can see one and not the other.
-FixtureModel hinge() {
-    return fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 3}}, {{0, 1, 2}, {2, 1, 3}});
-}
+FixtureModel hinge() { return fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 3}}, {{0, 1, 2}, {2, 1, 3}}); }
 
 } // namespace
 
@@ -64,12 +62,14 @@ TEST(ShadowVolume, SilhouetteQuadWindsAwayFromTheLitFace) {
         int32_t first, second;
         std::vector<V4> quad;
     };
+    // clang-format off
     const Case cases[] = {
         {"first triangle lit", {10, 20, 30}, FacingLight, FacingAway,
          {{0, 1, 0, 1}, {1, 0, 0, 1}, {-9, -20, -30, 0}, {-10, -19, -30, 0}}},
         {"first triangle dark", {-10, -20, -30}, FacingAway, FacingLight,
          {{1, 0, 0, 1}, {0, 1, 0, 1}, {10, 21, 30, 0}, {11, 20, 30, 0}}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mesh mesh;
@@ -122,8 +122,8 @@ TEST(ShadowVolume, LoneTriangleIsOnlyItsCap) {
 TEST(ShadowVolume, EveryTetrahedronEdgeBetweenLitAndDarkGivesOneQuad) {
     // From above the lid only the top face is lit; its three edges are the silhouette.
     Mesh mesh;
-    load(mesh, fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}},
-                            {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}}));
+    load(mesh,
+         fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}}));
     const float light[3] = {0.2f, 0.2f, 5};
     mesh.classify(light);
     EXPECT_EQ(mesh.triangles()[0].facing, FacingLight);

@@ -105,8 +105,8 @@ inline void load_look_at(const Vec3& eye, const Vec3& target) {
     Vec3 up = std::fabs(f[1]) > 0.9 ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
     Vec3 s = unit(cross(f, up));
     Vec3 u = cross(s, f);
-    GLdouble m[16] = {s[0], u[0], -f[0], 0, s[1], u[1], -f[1], 0, s[2], u[2], -f[2], 0,
-                      -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
+    GLdouble m[16] = {s[0], u[0], -f[0], 0, s[1],         u[1],         -f[1],       0,
+                      s[2], u[2], -f[2], 0, -dot(s, eye), -dot(u, eye), dot(f, eye), 1};
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(m);
 }
@@ -191,8 +191,8 @@ inline std::vector<std::string> unbalanced_views(const Mesh& mesh, int width, in
     Bounds b = bounds(mesh);
     double r = b.radius > 0 ? b.radius : 1;
     const Vec3 light_dirs[] = {{0.45, 0.85, 0.25}, {-0.6, 0.5, -0.6}};
-    const Vec3 eye_dirs[] = {{1, 0.3, 0.2},  {-1, 0.4, 0.1}, {0.1, 0.2, 1},   {-0.3, 0.5, -1},
-                             {0.2, 1, 0.3},  {0.6, -0.8, 0.2}, {-0.7, -0.3, 0.7}, {0.5, 0.6, -0.6}};
+    const Vec3 eye_dirs[] = {{1, 0.3, 0.2}, {-1, 0.4, 0.1},   {0.1, 0.2, 1},     {-0.3, 0.5, -1},
+                             {0.2, 1, 0.3}, {0.6, -0.8, 0.2}, {-0.7, -0.3, 0.7}, {0.5, 0.6, -0.6}};
     std::vector<std::string> bad;
     *views_used = 0;
     *views_blank = 0;

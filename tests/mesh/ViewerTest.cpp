@@ -27,8 +27,8 @@ constexpr int ShadowDrop = 60;
 
 int run_viewer(const std::string& model, const std::string& shot, bool shadows) {
     std::string command = std::string("'") + FRIMBLE_VIEWER + "' -data '" + FRIMBLE_BUILD_DIR + "/data.zip'" +
-                          " -width " + std::to_string(Width) + " -height " + std::to_string(Height) +
-                          " -screenshot '" + shot + "'" + (shadows ? "" : " -noshadow") + " " + model;
+                          " -width " + std::to_string(Width) + " -height " + std::to_string(Height) + " -screenshot '" +
+                          shot + "'" + (shadows ? "" : " -noshadow") + " " + model;
     int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -72,8 +72,10 @@ TEST(CarDemand, ThrottleAndSteeringAreBoundedBeforeEachStep) {
         const float origin[3] = {0, 0, 0};
         Car car(origin);
         for (int i = 0; i < 6; i++) {
-            if (c.steering) car.steer(c.delta, false);
-            else car.throttle(c.delta);
+            if (c.steering)
+                car.steer(c.delta, false);
+            else
+                car.throttle(c.delta);
             const float value = c.steering ? *car.steering_value() : *car.throttle_value();
             EXPECT_NEAR(value, c.expected[i], 1e-6) << c.what << ", call " << i + 1;
         }

@@ -29,8 +29,7 @@ const Tune Tunes[] = {
 
 } // namespace
 
-TEST(GameTune, LoadsThroughTheSoundSystem)
-{
+TEST(GameTune, LoadsThroughTheSoundSystem) {
     for (const Tune& t : Tunes) {
         std::vector<uint8_t> xm = t.make();
         mirel::MemoryDataSource source(xm.data(), static_cast<int>(xm.size()), false);
@@ -41,8 +40,7 @@ TEST(GameTune, LoadsThroughTheSoundSystem)
     SoundSystem::instance()->shutdown();
 }
 
-TEST(GameTune, EveryStartOrderPlays)
-{
+TEST(GameTune, EveryStartOrderPlays) {
     for (const Tune& t : Tunes) {
         std::vector<uint8_t> xm = t.make();
         Mixer mixer;
@@ -55,8 +53,7 @@ TEST(GameTune, EveryStartOrderPlays)
             // Half a second from the jump: a note must have started by then.
             std::vector<int16_t> out(2 * Mixer::SampleRate / 2);
             mixer.render(out.data(), Mixer::SampleRate / 2);
-            size_t heard = static_cast<size_t>(
-                std::count_if(out.begin(), out.end(), [](int16_t v) { return v != 0; }));
+            size_t heard = static_cast<size_t>(std::count_if(out.begin(), out.end(), [](int16_t v) { return v != 0; }));
             EXPECT_GT(heard, out.size() / 4) << t.name << " from order " << order;
         }
     }

@@ -17,31 +17,27 @@
 
 namespace {
 
-std::vector<int16_t> render(Mixer& mixer, int frames)
-{
+std::vector<int16_t> render(Mixer& mixer, int frames) {
     std::vector<int16_t> out(2 * static_cast<size_t>(frames), 12345); // not silence
     mixer.render(out.data(), frames);
     return out;
 }
 
-size_t count_nonzero(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX)
-{
+size_t count_nonzero(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX) {
     to = std::min(to, s.size());
     return static_cast<size_t>(std::count_if(s.begin() + from, s.begin() + to, [](int16_t v) { return v != 0; }));
 }
 
 bool all_zero(const std::vector<int16_t>& s) { return count_nonzero(s) == 0; }
 
-std::unique_ptr<OpenmptModule> make_module(Mixer& mixer, const XmFixture& fixture = XmFixture())
-{
+std::unique_ptr<OpenmptModule> make_module(Mixer& mixer, const XmFixture& fixture = XmFixture()) {
     std::vector<uint8_t> xm = make_xm(fixture);
     return std::make_unique<OpenmptModule>(mixer, xm.data(), xm.size());
 }
 
 } // namespace
 
-TEST(MixerModule, PlaysOnlyBetweenPlayAndStop)
-{
+TEST(MixerModule, PlaysOnlyBetweenPlayAndStop) {
     Mixer mixer;
     auto module = make_module(mixer);
 
@@ -55,8 +51,7 @@ TEST(MixerModule, PlaysOnlyBetweenPlayAndStop)
     EXPECT_TRUE(all_zero(render(mixer, 4096)));
 }
 
-TEST(MixerModule, LoopsThroughTheRestartPositionForever)
-{
+TEST(MixerModule, LoopsThroughTheRestartPositionForever) {
     // Four orders of four rows at 0.01 s a row: the song ends after 0.16 s
     // and then repeats orders 2 and 3 only.
     XmFixture f;
@@ -74,16 +69,14 @@ TEST(MixerModule, LoopsThroughTheRestartPositionForever)
     std::vector<int16_t> last;
     for (int i = 0; i < blocks; ++i) {
         last = render(mixer, Mixer::BlockFrames);
-        if (i * Mixer::BlockFrames > Mixer::SampleRate / 2)
-            ordersAfterFirstPass.insert(module->get_order());
+        if (i * Mixer::BlockFrames > Mixer::SampleRate / 2) ordersAfterFirstPass.insert(module->get_order());
     }
     EXPECT_TRUE(module->is_playing());
     EXPECT_GT(count_nonzero(last), last.size() / 2) << "the song fell silent after its end";
     EXPECT_EQ(ordersAfterFirstPass, (std::set<int>{2, 3}));
 }
 
-TEST(MixerModule, VolumeScalesTheModule)
-{
+TEST(MixerModule, VolumeScalesTheModule) {
     // Two mixers render the same module, one at its own level and one at half.
     Mixer full, half;
     auto a = make_module(full);
@@ -95,12 +88,10 @@ TEST(MixerModule, VolumeScalesTheModule)
     std::vector<int16_t> loud = render(full, 4096);
     std::vector<int16_t> quiet = render(half, 4096);
     ASSERT_GT(count_nonzero(loud), 0u);
-    for (size_t i = 0; i < loud.size(); ++i)
-        ASSERT_NEAR(quiet[i], loud[i] / 2.0, 1.0) << "at sample " << i;
+    for (size_t i = 0; i < loud.size(); ++i) ASSERT_NEAR(quiet[i], loud[i] / 2.0, 1.0) << "at sample " << i;
 }
 
-TEST(MixerModule, SetOrderJumpsAtOnce)
-{
+TEST(MixerModule, SetOrderJumpsAtOnce) {
     Mixer mixer;
     auto module = make_module(mixer);
     module->play();
@@ -112,8 +103,7 @@ TEST(MixerModule, SetOrderJumpsAtOnce)
     EXPECT_EQ(module->get_order(), 10);
 }
 
-TEST(MixerModule, PlayStartsAgainWithTheSongsOwnSpeed)
-{
+TEST(MixerModule, PlayStartsAgainWithTheSongsOwnSpeed) {
     // Row 1 switches the song from speed 6 to 3; playing again must bring
     // back speed 6 (the keyboard's beat depends on it).
     XmFixture f;
@@ -141,8 +131,7 @@ class MixerPcm : public ::testing::TestWithParam<PcmCase> {};
 // A 100-sample sound lasts 100 frames at the mixer's rate, longer at lower
 // rates; a looped one never ends. Every frame of a constant sound carries
 // exactly its value on both sides.
-TEST_P(MixerPcm, LastsAsLongAsItsRateSays)
-{
+TEST_P(MixerPcm, LastsAsLongAsItsRateSays) {
     const PcmCase c = GetParam();
     Mixer mixer;
     WavSample sample(mixer, make_wav(constant_samples(100, 1000), c.rate), c.loop);
@@ -174,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Rates, MixerPcm,
                              return std::to_string(info.param.rate) + (info.param.loop ? "Looped" : "Once");
                          });
 
-TEST(MixerPcmRules, PlayWhilePlayingDoesNotRestart)
-{
+TEST(MixerPcmRules, PlayWhilePlayingDoesNotRestart) {
     Mixer mixer;
     WavSample sample(mixer, make_wav(constant_samples(100, 1000), 44100), false);
     sample.play();
@@ -185,8 +173,7 @@ TEST(MixerPcmRules, PlayWhilePlayingDoesNotRestart)
     EXPECT_EQ(count_nonzero(rest), 2u * 40u) << "the sound restarted instead of finishing";
 }
 
-TEST(MixerPcmRules, StopOnlyStopsItsOwnSound)
-{
+TEST(MixerPcmRules, StopOnlyStopsItsOwnSound) {
     Mixer mixer;
     auto once = std::make_unique<WavSample>(mixer, make_wav(constant_samples(10, 500), 44100), false);
     WavSample looped(mixer, make_wav(constant_samples(10, 700), 44100), true);
@@ -213,8 +200,7 @@ TEST(MixerPcmRules, StopOnlyStopsItsOwnSound)
     EXPECT_TRUE(all_zero(render(mixer, 10)));
 }
 
-TEST(MixerPcmRules, DeletingAPlayingSoundSilencesIt)
-{
+TEST(MixerPcmRules, DeletingAPlayingSoundSilencesIt) {
     Mixer mixer;
     auto sample = std::make_unique<WavSample>(mixer, make_wav(constant_samples(1000, 900), 44100), true);
     sample->play();
@@ -231,16 +217,14 @@ struct VolumeCase {
 
 class MixerSfxVolume : public ::testing::TestWithParam<VolumeCase> {};
 
-TEST_P(MixerSfxVolume, ScalesAndClampsSamples)
-{
+TEST_P(MixerSfxVolume, ScalesAndClampsSamples) {
     const VolumeCase c = GetParam();
     Mixer mixer;
     mixer.set_sfx_volume(c.volume);
     WavSample a(mixer, make_wav(constant_samples(64, c.input), 44100), true);
     a.play();
     std::vector<int16_t> out = render(mixer, 64);
-    for (size_t i = 0; i < out.size(); ++i)
-        ASSERT_NEAR(out[i], c.output, 1) << "at " << i;
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], c.output, 1) << "at " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, MixerSfxVolume,
@@ -253,8 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Volumes, MixerSfxVolume,
                                     (info.param.input < 0 ? "Negative" : "Positive");
                          });
 
-TEST(MixerSum, VoicesAddAndClipInsteadOfWrapping)
-{
+TEST(MixerSum, VoicesAddAndClipInsteadOfWrapping) {
     Mixer mixer;
     WavSample up1(mixer, make_wav(constant_samples(64, 30000), 44100), true);
     WavSample up2(mixer, make_wav(constant_samples(64, 30000), 44100), true);
@@ -265,12 +248,10 @@ TEST(MixerSum, VoicesAddAndClipInsteadOfWrapping)
     EXPECT_EQ(render(mixer, 4)[0], 29000);
     up2.play();
     std::vector<int16_t> out = render(mixer, 64);
-    for (int16_t v : out)
-        ASSERT_EQ(v, 32767);
+    for (int16_t v : out) ASSERT_EQ(v, 32767);
 }
 
-TEST(MixerSum, ModuleAndSampleMixTogether)
-{
+TEST(MixerSum, ModuleAndSampleMixTogether) {
     Mixer alone, both;
     auto reference = make_module(alone);
     auto module = make_module(both);
@@ -280,6 +261,5 @@ TEST(MixerSum, ModuleAndSampleMixTogether)
     sample.play();
     std::vector<int16_t> expected = render(alone, 2048);
     std::vector<int16_t> out = render(both, 2048);
-    for (size_t i = 0; i < out.size(); ++i)
-        ASSERT_EQ(out[i], expected[i] + 1000) << "at " << i;
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], expected[i] + 1000) << "at " << i;
 }

@@ -28,10 +28,8 @@ class TrickleSource : public mirel::DataSource {
 public:
     explicit TrickleSource(std::vector<uint8_t> data) : m_data(std::move(data)) {}
     int read() override { return m_at < m_data.size() ? m_data[m_at++] : -1; }
-    int read(void* buffer, int count) override
-    {
-        if (m_at >= m_data.size())
-            return -1;
+    int read(void* buffer, int count) override {
+        if (m_at >= m_data.size()) return -1;
         size_t n = std::min({static_cast<size_t>(count), m_data.size() - m_at, size_t{7}});
         std::memcpy(buffer, m_data.data() + m_at, n);
         m_at += n;
@@ -43,8 +41,7 @@ private:
     size_t m_at = 0;
 };
 
-std::string load_error(mirel::DataSource& source, int size)
-{
+std::string load_error(mirel::DataSource& source, int size) {
     try {
         std::unique_ptr<SoundModule> m(SoundSystem::instance()->load_module(source, 0, size));
     } catch (const mirel::BaseError& e) {
@@ -53,8 +50,7 @@ std::string load_error(mirel::DataSource& source, int size)
     return "loaded";
 }
 
-std::string load_error(const std::vector<uint8_t>& data, int size)
-{
+std::string load_error(const std::vector<uint8_t>& data, int size) {
     mirel::MemoryDataSource source(data.data(), static_cast<int>(data.size()), false);
     return load_error(source, size);
 }
@@ -66,8 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(ModuleLoad, BadDataGivesTheSystemsText)
-{
+TEST_F(ModuleLoad, BadDataGivesTheSystemsText) {
     std::vector<uint8_t> xm = make_xm(XmFixture());
     std::vector<uint8_t> garbage(4096);
     uint32_t seed = 12345;
@@ -91,8 +86,7 @@ TEST_F(ModuleLoad, BadDataGivesTheSystemsText)
         EXPECT_EQ(load_error(c.data, static_cast<int>(c.data.size())), "Unable to load module.") << c.what;
 }
 
-TEST_F(ModuleLoad, ReadsTheWholeSourceOrTheSizeGiven)
-{
+TEST_F(ModuleLoad, ReadsTheWholeSourceOrTheSizeGiven) {
     std::vector<uint8_t> xm = make_xm(XmFixture());
     const int size = static_cast<int>(xm.size());
 
@@ -115,13 +109,11 @@ TEST_F(ModuleLoad, ReadsTheWholeSourceOrTheSizeGiven)
 // A member that inflates to gigabytes must not be taken in whole: the
 // loader stops at its bound instead of growing its buffer until the heap
 // gives out.
-TEST_F(ModuleLoad, EndlessOrHugeSourcesAreRefused)
-{
+TEST_F(ModuleLoad, EndlessOrHugeSourcesAreRefused) {
     class Zeros : public mirel::DataSource {
     public:
         int read() override { return 0; }
-        int read(void* buffer, int count) override
-        {
+        int read(void* buffer, int count) override {
             std::memset(buffer, 0, static_cast<size_t>(count));
             return count;
         }
@@ -132,8 +124,7 @@ TEST_F(ModuleLoad, EndlessOrHugeSourcesAreRefused)
     EXPECT_EQ(load_error(huge, 0x7fffffff), "Sound data too large") << "refused before anything is read";
 }
 
-TEST_F(ModuleLoad, LoadedModuleIsQuietUntilPlayed)
-{
+TEST_F(ModuleLoad, LoadedModuleIsQuietUntilPlayed) {
     std::vector<uint8_t> xm = make_xm(XmFixture());
     mirel::MemoryDataSource source(xm.data(), static_cast<int>(xm.size()), false);
     std::unique_ptr<SoundModule> m(SoundSystem::instance()->load_module(source, 4, -1));
@@ -143,8 +134,7 @@ TEST_F(ModuleLoad, LoadedModuleIsQuietUntilPlayed)
     EXPECT_EQ(m->get_speed(), 6);
 }
 
-TEST(XmCheck, EveryCutOfAModuleIsIncomplete)
-{
+TEST(XmCheck, EveryCutOfAModuleIsIncomplete) {
     XmFixture f;
     f.channels = 4;
     std::vector<uint8_t> xm = make_xm(f);
@@ -157,8 +147,7 @@ TEST(XmCheck, EveryCutOfAModuleIsIncomplete)
     EXPECT_TRUE(xm_is_complete(longer.data(), longer.size())) << "trailing bytes are harmless";
 }
 
-TEST(XmCheck, SizeFieldsPointingPastTheEndAreCaught)
-{
+TEST(XmCheck, SizeFieldsPointingPastTheEndAreCaught) {
     std::vector<uint8_t> xm = make_xm(XmFixture());
     const size_t patternHeader = 336;
     const size_t instrument = patternHeader + 9 + (xm[patternHeader + 7] | (xm[patternHeader + 8] << 8));
@@ -182,8 +171,7 @@ TEST(XmCheck, SizeFieldsPointingPastTheEndAreCaught)
     }
 }
 
-TEST(XmCheck, AdpcmSamplesAreCountedPacked)
-{
+TEST(XmCheck, AdpcmSamplesAreCountedPacked) {
     // ModPlug's packed 8-bit samples store a 16-byte table and two samples a byte.
     XmFixture f;
     f.wave_length = 64;
@@ -196,8 +184,7 @@ TEST(XmCheck, AdpcmSamplesAreCountedPacked)
     EXPECT_FALSE(xm_is_complete(xm.data(), packed - 1));
 }
 
-TEST_F(ModuleLoad, SamplesAndStreamsLoadWavAndRefuseTheRest)
-{
+TEST_F(ModuleLoad, SamplesAndStreamsLoadWavAndRefuseTheRest) {
     SoundSystem* sound = SoundSystem::instance();
     std::vector<uint8_t> wav = make_wav(constant_samples(100, 1000), 22050);
     std::vector<uint8_t> junk(64, 0x55);
@@ -227,8 +214,7 @@ TEST_F(ModuleLoad, SamplesAndStreamsLoadWavAndRefuseTheRest)
     }
 }
 
-TEST_F(ModuleLoad, StreamFromAFile)
-{
+TEST_F(ModuleLoad, StreamFromAFile) {
     TempFile file;
     std::vector<uint8_t> wav = make_wav(constant_samples(100, 1000), 22050);
     FILE* f = std::fopen(file.path().c_str(), "wb");
@@ -243,13 +229,11 @@ TEST_F(ModuleLoad, StreamFromAFile)
         delete SoundSystem::instance()->open_stream("/nonexistent/frimble.wav");
         ADD_FAILURE() << "a missing file opened";
     } catch (const mirel::BaseError& e) {
-        EXPECT_EQ(std::string(e.message()).rfind("Error opening /nonexistent/frimble.wav: ", 0), 0u)
-            << e.message();
+        EXPECT_EQ(std::string(e.message()).rfind("Error opening /nonexistent/frimble.wav: ", 0), 0u) << e.message();
     }
 }
 
-TEST_F(ModuleLoad, SetFlagsIsNotImplementedAnywhere)
-{
+TEST_F(ModuleLoad, SetFlagsIsNotImplementedAnywhere) {
     SoundSystem* sound = SoundSystem::instance();
     std::vector<uint8_t> xm = make_xm(XmFixture());
     std::vector<uint8_t> wav = make_wav(constant_samples(10, 1), 44100);

@@ -36,8 +36,7 @@ class Output : public ::testing::Test {
 protected:
     void TearDown() override { SoundSystem::instance()->shutdown(); }
 
-    SoundModule* load(const XmFixture& fixture = XmFixture())
-    {
+    SoundModule* load(const XmFixture& fixture = XmFixture()) {
         std::vector<uint8_t> xm = make_xm(fixture);
         mirel::MemoryDataSource source(xm.data(), static_cast<int>(xm.size()), false);
         m_module.reset(SoundSystem::instance()->load_module(source, 4, -1));
@@ -47,8 +46,7 @@ protected:
     std::unique_ptr<SoundModule> m_module;
 };
 
-std::string init_error(void (*init)())
-{
+std::string init_error(void (*init)()) {
     try {
         init();
     } catch (const mirel::BaseError& e) {
@@ -57,8 +55,7 @@ std::string init_error(void (*init)())
     return "started";
 }
 
-size_t count_nonzero(const std::vector<int16_t>& s)
-{
+size_t count_nonzero(const std::vector<int16_t>& s) {
     return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](int16_t v) { return v != 0; }));
 }
 
@@ -69,16 +66,13 @@ struct RowChange {
 };
 
 // Waits for the row to change.
-RowChange next_row(SoundModule* m, int rowsPerPattern)
-{
+RowChange next_row(SoundModule* m, int rowsPerPattern) {
     const int start = m->get_order() * rowsPerPattern + m->get_row();
     const Clock::time_point limit = Clock::now() + std::chrono::seconds(2);
     for (;;) {
         const int now = m->get_order() * rowsPerPattern + m->get_row();
-        if (now != start)
-            return {Clock::now(), now, true};
-        if (Clock::now() > limit)
-            return {Clock::now(), now, false};
+        if (now != start) return {Clock::now(), now, true};
+        if (Clock::now() > limit) return {Clock::now(), now, false};
         sleep_seconds(0.001);
     }
 }
@@ -91,14 +85,12 @@ struct DiskCase {
 
 class DiskOutput : public Output, public ::testing::WithParamInterface<DiskCase> {};
 
-TEST_P(DiskOutput, PlayingModuleIsHeardAndAStoppedOneIsNot)
-{
+TEST_P(DiskOutput, PlayingModuleIsHeardAndAStoppedOneIsNot) {
     TempFile out;
     use_disk_output(out.path());
     SoundSystem::instance()->init_sdl("disk");
     SoundModule* m = load();
-    if (GetParam().play)
-        m->play();
+    if (GetParam().play) m->play();
     sleep_seconds(0.3);
     m_module.reset();
     SoundSystem::instance()->shutdown(); // closes the file
@@ -116,8 +108,7 @@ TEST_P(DiskOutput, PlayingModuleIsHeardAndAStoppedOneIsNot)
 INSTANTIATE_TEST_SUITE_P(PlayOrNot, DiskOutput, ::testing::Values(DiskCase{true}, DiskCase{false}),
                          [](const auto& info) { return info.param.play ? "Played" : "NotPlayed"; });
 
-TEST_F(Output, StopSilencesARunningDevice)
-{
+TEST_F(Output, StopSilencesARunningDevice) {
     TempFile out;
     use_disk_output(out.path());
     SoundSystem::instance()->init_sdl("disk");
@@ -138,8 +129,7 @@ TEST_F(Output, StopSilencesARunningDevice)
     EXPECT_GE(silentTail, 2 * BufferSamples) << "of " << s.size() << " samples";
 }
 
-TEST_F(Output, SetOrderJumpsWhileTheDevicePlays)
-{
+TEST_F(Output, SetOrderJumpsWhileTheDevicePlays) {
     TempFile out;
     use_disk_output(out.path());
     SoundSystem::instance()->init_sdl("disk");
@@ -159,8 +149,7 @@ TEST_F(Output, SetOrderJumpsWhileTheDevicePlays)
 // loud and every other order silent, and each start leaves a gap between the
 // two calls (where a device block is due about every 23 ms) that a busy game
 // thread might leave too.
-TEST_F(Output, PlayThenSetOrderLetsNoBlockOfTheStartThrough)
-{
+TEST_F(Output, PlayThenSetOrderLetsNoBlockOfTheStartThrough) {
     XmFixture f;
     f.quiet_from = 1;
     const int starts = 20;
@@ -192,8 +181,7 @@ class SfxVolume : public Output, public ::testing::WithParamInterface<VolumeCase
 
 // A looped constant sample makes every frame after the first one heard equal
 // to the sample value times the volume.
-TEST_P(SfxVolume, ScalesWhatTheDeviceWrites)
-{
+TEST_P(SfxVolume, ScalesWhatTheDeviceWrites) {
     const VolumeCase c = GetParam();
     const int16_t value = 12000;
     TempFile out;
@@ -215,13 +203,12 @@ TEST_P(SfxVolume, ScalesWhatTheDeviceWrites)
     ASSERT_NE(first, s.end());
     ASSERT_GE(s.end() - first, static_cast<long>(BufferSamples));
     const double expected = value * (c.stored / 255.0);
-    for (auto it = first; it != s.end(); ++it)
-        ASSERT_NEAR(*it, expected, 1.0) << "at sample " << (it - s.begin());
+    for (auto it = first; it != s.end(); ++it) ASSERT_NEAR(*it, expected, 1.0) << "at sample " << (it - s.begin());
 }
 
 INSTANTIATE_TEST_SUITE_P(Volumes, SfxVolume,
-                         ::testing::Values(VolumeCase{300, 255}, VolumeCase{255, 255},
-                                           VolumeCase{128, 128}, VolumeCase{4000000000u, 255}),
+                         ::testing::Values(VolumeCase{300, 255}, VolumeCase{255, 255}, VolumeCase{128, 128},
+                                           VolumeCase{4000000000u, 255}),
                          [](const auto& info) { return "Set" + std::to_string(info.param.volume); });
 
 struct TempoCase {
@@ -234,8 +221,7 @@ class DummyOutput : public Output, public ::testing::WithParamInterface<TempoCas
 // With no sound device the rows still advance in real time at the module's
 // speed and tempo: the keyboard hops to them. Measured between two row
 // changes about a second apart; wide bounds for a loaded machine.
-TEST_P(DummyOutput, RowsAdvanceInRealTime)
-{
+TEST_P(DummyOutput, RowsAdvanceInRealTime) {
     XmFixture f;
     f.speed = GetParam().speed;
     f.tempo = GetParam().tempo;
@@ -265,8 +251,7 @@ INSTANTIATE_TEST_SUITE_P(SpeedAndTempo, DummyOutput,
                                     std::to_string(info.param.tempo);
                          });
 
-TEST_F(Output, PlaysFromPlayToStopThroughTheSongsEnd)
-{
+TEST_F(Output, PlaysFromPlayToStopThroughTheSongsEnd) {
     XmFixture f; // one order of 4 rows at 0.01 s: it ends after 40 ms
     f.orders = 1;
     f.rows = 4;
@@ -285,8 +270,7 @@ TEST_F(Output, PlaysFromPlayToStopThroughTheSongsEnd)
     EXPECT_FALSE(m->is_playing());
 }
 
-TEST_F(Output, DriversThatCannotStartGiveTheSystemsText)
-{
+TEST_F(Output, DriversThatCannotStartGiveTheSystemsText) {
     struct Case {
         const char* what;
         void (*init)();
@@ -319,8 +303,7 @@ TEST_F(Output, DriversThatCannotStartGiveTheSystemsText)
 // Standard error captured in a file for a scope.
 class CapturedStderr {
 public:
-    CapturedStderr()
-    {
+    CapturedStderr() {
         std::fflush(stderr);
         m_saved = dup(2);
         int file = open(m_file.path().c_str(), O_WRONLY | O_TRUNC);
@@ -328,18 +311,15 @@ public:
         close(file);
     }
     ~CapturedStderr() { restore(); }
-    std::string text()
-    {
+    std::string text() {
         restore();
         std::ifstream in(m_file.path());
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
 private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
+    void restore() {
+        if (m_saved < 0) return;
         std::fflush(stderr);
         dup2(m_saved, 2);
         close(m_saved);
@@ -353,22 +333,19 @@ private:
 // Every real output is tried, and here none has a device behind it: the
 // libraries must say nothing on the terminal (the caller reports the
 // failure its own way), and standard error must work again afterwards.
-TEST_F(Output, ProbingOutputsLeavesTheTerminalAlone)
-{
+TEST_F(Output, ProbingOutputsLeavesTheTerminalAlone) {
     CapturedStderr captured;
     for (SoundDriver driver : {SoundOss, SoundAlsa, SoundEsd}) {
         try {
             SoundSystem::instance()->init(driver);
-        } catch (const mirel::BaseError&) {
-        }
+        } catch (const mirel::BaseError&) {}
         SoundSystem::instance()->shutdown();
     }
     std::fputs("after\n", stderr);
     EXPECT_EQ(captured.text(), "after\n");
 }
 
-TEST_F(Output, EnvironmentDoesNotOverrideTheChosenDriver)
-{
+TEST_F(Output, EnvironmentDoesNotOverrideTheChosenDriver) {
     setenv("SDL_AUDIODRIVER", "frimble-none", 1);
     std::string error = init_error([] { SoundSystem::instance()->init(SoundNone); });
     unsetenv("SDL_AUDIODRIVER");
@@ -376,8 +353,7 @@ TEST_F(Output, EnvironmentDoesNotOverrideTheChosenDriver)
     EXPECT_STREQ(SoundSystem::instance()->output_driver(), "dummy");
 }
 
-TEST_F(Output, InitTwiceKeepsPlaying)
-{
+TEST_F(Output, InitTwiceKeepsPlaying) {
     SoundSystem* sound = SoundSystem::instance();
     sound->init(SoundNone);
     XmFixture f;
@@ -396,8 +372,7 @@ TEST_F(Output, InitTwiceKeepsPlaying)
     EXPECT_STREQ(sound->output_driver(), "dummy");
 }
 
-TEST_F(Output, ModuleOutlivingShutdownStaysSafe)
-{
+TEST_F(Output, ModuleOutlivingShutdownStaysSafe) {
     SoundSystem::instance()->init(SoundNone);
     SoundModule* m = load();
     m->play();

@@ -7,8 +7,7 @@
 #include <vector>
 
 // A RIFF WAVE image of 16-bit PCM samples.
-std::vector<uint8_t> make_wav(const std::vector<int16_t>& samples, int rate, int channels = 1,
-                              int bits = 16);
+std::vector<uint8_t> make_wav(const std::vector<int16_t>& samples, int rate, int channels = 1, int bits = 16);
 // n copies of one value: a signal whose every mixed frame is known exactly.
 std::vector<int16_t> constant_samples(int n, int16_t value);
 

@@ -12,29 +12,24 @@ namespace {
 
 std::vector<uint8_t> good_wav() { return make_wav({100, -200, 300, -400, 500}, 22050); }
 
-void set32(std::vector<uint8_t>& w, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        w[at + i] = static_cast<uint8_t>(v >> (8 * i));
+void set32(std::vector<uint8_t>& w, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) w[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-void set16(std::vector<uint8_t>& w, size_t at, uint16_t v)
-{
+void set16(std::vector<uint8_t>& w, size_t at, uint16_t v) {
     w[at] = static_cast<uint8_t>(v);
     w[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
 // Offsets in make_wav's layout.
-const size_t FormatTag = 20, Channels = 22, Rate = 24, Bits = 34, DataId = 36, DataSize = 40,
-             Samples = 44;
+const size_t FormatTag = 20, Channels = 22, Rate = 24, Bits = 34, DataId = 36, DataSize = 40, Samples = 44;
 
 struct BadCase {
     const char* what;
     std::vector<uint8_t> image;
 };
 
-std::vector<BadCase> bad_cases()
-{
+std::vector<BadCase> bad_cases() {
     std::vector<BadCase> cases;
     auto edit = [&](const char* what, auto change) {
         std::vector<uint8_t> w = good_wav();
@@ -54,8 +49,10 @@ std::vector<BadCase> bad_cases()
     edit("no data chunk", [](auto& w) { std::memcpy(w.data() + DataId, "LIST", 4); });
     edit("empty data chunk", [](auto& w) { set32(w, DataSize, 0); });
     edit("one byte of data", [](auto& w) { w.resize(Samples + 1); });
-    edit("chunk longer than the image before data",
-         [](auto& w) { std::memcpy(w.data() + 12, "LIST", 4); set32(w, 16, 0xffffffffu); });
+    edit("chunk longer than the image before data", [](auto& w) {
+        std::memcpy(w.data() + 12, "LIST", 4);
+        set32(w, 16, 0xffffffffu);
+    });
     // data before fmt: the format is unknown when the samples come
     edit("data before fmt", [](auto& w) {
         std::vector<uint8_t> fmt(w.begin() + 12, w.begin() + 36);
@@ -69,8 +66,7 @@ std::vector<BadCase> bad_cases()
 
 } // namespace
 
-TEST(WavData, FindsTheSamples)
-{
+TEST(WavData, FindsTheSamples) {
     std::vector<uint8_t> w = good_wav();
     PcmData pcm;
     ASSERT_TRUE(parse_wav(w.data(), w.size(), pcm));
@@ -79,8 +75,7 @@ TEST(WavData, FindsTheSamples)
     EXPECT_EQ(pcm.rate, 22050);
 }
 
-TEST(WavData, SkipsOtherChunksWithTheirPadding)
-{
+TEST(WavData, SkipsOtherChunksWithTheirPadding) {
     // An odd-sized chunk between fmt and data carries a pad byte.
     std::vector<uint8_t> w = good_wav();
     std::vector<uint8_t> extra = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
@@ -91,8 +86,7 @@ TEST(WavData, SkipsOtherChunksWithTheirPadding)
     EXPECT_EQ(pcm.frames, 5);
 }
 
-TEST(WavData, TakesACutDataChunkInWholeSamples)
-{
+TEST(WavData, TakesACutDataChunkInWholeSamples) {
     std::vector<uint8_t> w = good_wav();
     w.resize(Samples + 7); // the header still claims 10 bytes
     PcmData pcm;
@@ -100,8 +94,7 @@ TEST(WavData, TakesACutDataChunkInWholeSamples)
     EXPECT_EQ(pcm.frames, 3);
 }
 
-TEST(WavData, RefusesWhatItCannotPlay)
-{
+TEST(WavData, RefusesWhatItCannotPlay) {
     for (const BadCase& c : bad_cases()) {
         PcmData pcm;
         EXPECT_FALSE(parse_wav(c.image.data(), c.image.size(), pcm)) << c.what;

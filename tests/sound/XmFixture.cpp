@@ -6,29 +6,32 @@
 
 namespace {
 
-const int HeaderSize = 276;          // counted from offset 60
+const int HeaderSize = 276;           // counted from offset 60
 const int InstrumentHeaderSize = 263; // with samples
 const int SampleHeaderSize = 40;
 const int NoteC4 = 49;
-const int SetSpeed = 0x0f;           // Fxx
+const int SetSpeed = 0x0f; // Fxx
 
 void put8(std::vector<uint8_t>& out, int v) { out.push_back(static_cast<uint8_t>(v)); }
-void put16(std::vector<uint8_t>& out, int v) { put8(out, v & 0xff); put8(out, (v >> 8) & 0xff); }
-void put32(std::vector<uint8_t>& out, uint32_t v) { put16(out, v & 0xffff); put16(out, v >> 16); }
+void put16(std::vector<uint8_t>& out, int v) {
+    put8(out, v & 0xff);
+    put8(out, (v >> 8) & 0xff);
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
 
-void put_text(std::vector<uint8_t>& out, const char* text, size_t width)
-{
+void put_text(std::vector<uint8_t>& out, const char* text, size_t width) {
     size_t n = std::strlen(text);
-    for (size_t i = 0; i < width; ++i)
-        put8(out, i < n ? text[i] : 0);
+    for (size_t i = 0; i < width; ++i) put8(out, i < n ? text[i] : 0);
 }
 
 void put_zeros(std::vector<uint8_t>& out, size_t count) { out.insert(out.end(), count, 0); }
 
 } // namespace
 
-std::vector<uint8_t> make_xm(const XmFixture& f)
-{
+std::vector<uint8_t> make_xm(const XmFixture& f) {
     std::vector<uint8_t> out;
     put_text(out, "Extended Module: ", 17);
     put_text(out, "fixture", 20);
@@ -41,8 +44,8 @@ std::vector<uint8_t> make_xm(const XmFixture& f)
     put16(out, f.channels);
     const bool quiet = f.quiet_from >= 0;
     put16(out, quiet ? 2 : 1); // patterns
-    put16(out, 1); // instruments
-    put16(out, 1); // linear frequency table
+    put16(out, 1);             // instruments
+    put16(out, 1);             // linear frequency table
     put16(out, f.speed);
     put16(out, f.tempo);
     for (int order = 0; order < 256; ++order) // pattern 0, or the empty pattern 1
@@ -86,17 +89,17 @@ std::vector<uint8_t> make_xm(const XmFixture& f)
     put_zeros(out, 96);      // every note plays sample 0
     put_zeros(out, 48 + 48); // envelopes
     put_zeros(out, 2 + 3 + 3 + 2 + 4);
-    put16(out, 0);           // fadeout
+    put16(out, 0); // fadeout
     put_zeros(out, 22);
 
     put32(out, f.wave_length);
     put32(out, 0);             // loop start
     put32(out, f.wave_length); // loop length
-    put8(out, 64);          // volume
-    put8(out, 0);           // finetune
-    put8(out, 1);           // forward loop, 8-bit
-    put8(out, 128);         // centre
-    put8(out, 0);           // relative note
+    put8(out, 64);             // volume
+    put8(out, 0);              // finetune
+    put8(out, 1);              // forward loop, 8-bit
+    put8(out, 128);            // centre
+    put8(out, 0);              // relative note
     put8(out, 0);
     put_text(out, "square", 22);
 

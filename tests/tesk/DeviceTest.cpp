@@ -40,8 +40,10 @@ protected:
     static void SetUpTestSuite() {
         std::string why;
         s_server = XServer::start_xvfb("1024x768x24", nullptr, &why).release();
-        if (!s_server) s_failure = why;
-        else s_server->use();
+        if (!s_server)
+            s_failure = why;
+        else
+            s_server->use();
     }
     static void TearDownTestSuite() {
         delete s_server;
@@ -142,10 +144,17 @@ TEST_F(ScreenTest, WindowedModeKeepsTheMargin) {
         Tesk::Status status;
     };
     const Case cases[] = {
-        {1004, 600, Tesk::WindowTooLarge}, {1003, 600, Tesk::Ok},       {600, 748, Tesk::WindowTooLarge},
-        {600, 747, Tesk::Ok},              {1003, 747, Tesk::Ok},       {5000, 480, Tesk::WindowTooLarge},
-        {-1, 480, Tesk::WindowTooLarge},   {640, -480, Tesk::WindowTooLarge}, {0, 0, Tesk::OutOfRange},
-        {0, 480, Tesk::OutOfRange},        {640, 0, Tesk::OutOfRange},
+        {1004, 600, Tesk::WindowTooLarge},
+        {1003, 600, Tesk::Ok},
+        {600, 748, Tesk::WindowTooLarge},
+        {600, 747, Tesk::Ok},
+        {1003, 747, Tesk::Ok},
+        {5000, 480, Tesk::WindowTooLarge},
+        {-1, 480, Tesk::WindowTooLarge},
+        {640, -480, Tesk::WindowTooLarge},
+        {0, 0, Tesk::OutOfRange},
+        {0, 480, Tesk::OutOfRange},
+        {640, 0, Tesk::OutOfRange},
     };
     for (const Case& c : cases) {
         GLTesk::GLDevice device;
@@ -448,11 +457,21 @@ TEST_F(OpenDeviceTest, DrawTurnsPrimitiveCountsIntoVertexCounts) {
     // loop n, quads 4n, quad strip 2n+2, polygon n. Mesa counts a quad as one
     // primitive and a polygon of three or more vertices as one.
     const Case cases[] = {
-        {Tesk::Points, 7, 7},      {Tesk::Lines, 5, 5},          {Tesk::LineStrip, 4, 4},
-        {Tesk::Triangles, 3, 3},   {Tesk::TriangleStrip, 6, 6},  {Tesk::TriangleFan, 6, 6},
-        {Tesk::LineLoop, 5, 5},    {Tesk::Quads, 2, 2},          {Tesk::QuadStrip, 1, 1},
-        {Tesk::QuadStrip, 3, 3},   {Tesk::Polygon, 3, 1},        {Tesk::Polygon, 2, 0},        {0, 5, 0},
-        {11, 5, 0},                {-3, 5, 0},
+        {Tesk::Points, 7, 7},
+        {Tesk::Lines, 5, 5},
+        {Tesk::LineStrip, 4, 4},
+        {Tesk::Triangles, 3, 3},
+        {Tesk::TriangleStrip, 6, 6},
+        {Tesk::TriangleFan, 6, 6},
+        {Tesk::LineLoop, 5, 5},
+        {Tesk::Quads, 2, 2},
+        {Tesk::QuadStrip, 1, 1},
+        {Tesk::QuadStrip, 3, 3},
+        {Tesk::Polygon, 3, 1},
+        {Tesk::Polygon, 2, 0},
+        {0, 5, 0},
+        {11, 5, 0},
+        {-3, 5, 0},
     };
     for (const Case& c : cases) {
         glBeginQuery(GL_PRIMITIVES_GENERATED, query);

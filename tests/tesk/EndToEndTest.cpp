@@ -51,8 +51,10 @@ public:
         int fd = mkstemp(name);
         m_stderr = name;
         start([&] {
-            if (display) setenv("DISPLAY", display, 1);
-            else unsetenv("DISPLAY");
+            if (display)
+                setenv("DISPLAY", display, 1);
+            else
+                unsetenv("DISPLAY");
             if (chdir(FRIMBLE_BUILD_DIR) != 0) _exit(126);
             dup2(fd, 2);
             int null = open("/dev/null", O_RDWR);
@@ -200,8 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, GameQuitTest, ::testing::ValuesIn(QuitCases),
 TEST_F(EndToEndTest, TooWideAWindowIsRefused) {
     Game game({"-width", "5000"}, m_server->name().c_str());
     EXPECT_EQ(game.wait_exit(ExitTimeoutMs), 1);
-    EXPECT_EQ(game.error_output(),
-              "Couldn't set up rendering device: The display window will not fit on the screen\n");
+    EXPECT_EQ(game.error_output(), "Couldn't set up rendering device: The display window will not fit on the screen\n");
     EXPECT_EQ(tesk_test::find_titled_window(m_observer, DefaultRootWindow(m_observer), Title), 0u);
 }
 

@@ -101,8 +101,10 @@ TEST_F(FullscreenTest, CheckFindsAModeLargeEnoughBothWays) {
         Tesk::Status status;
     };
     const Case cases[] = {
-        {700, 500, Tesk::Ok},        {1024, 768, Tesk::Ok},      {640, 480, Tesk::Ok}, {1, 1, Tesk::Ok},
-        {1025, 768, Tesk::NoVideoMode}, {1024, 769, Tesk::NoVideoMode}, {4000, 100, Tesk::NoVideoMode},
+        {700, 500, Tesk::Ok},           {1024, 768, Tesk::Ok},
+        {640, 480, Tesk::Ok},           {1, 1, Tesk::Ok},
+        {1025, 768, Tesk::NoVideoMode}, {1024, 769, Tesk::NoVideoMode},
+        {4000, 100, Tesk::NoVideoMode},
     };
     for (const Case& c : cases)
         EXPECT_EQ(window.check_display_mode(c.width, c.height, 32), c.status) << c.width << "x" << c.height;
@@ -185,9 +187,9 @@ TEST_F(FullscreenTest, OpenGrabsHidesTheCursorAndCloseRestores) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(m_observer, w, motif, 0, 4, False, AnyPropertyType, &type, &format, &items, &after,
-                                 &data),
-              Success);
+    ASSERT_EQ(
+        XGetWindowProperty(m_observer, w, motif, 0, 4, False, AnyPropertyType, &type, &format, &items, &after, &data),
+        Success);
     ASSERT_EQ(items, 4u);
     const long* hints = reinterpret_cast<const long*>(data);
     EXPECT_EQ(hints[0], 2);

@@ -36,9 +36,11 @@ protected:
 
 const GLenum CompareValues[] = {GL_ALWAYS, GL_LESS, GL_LEQUAL, GL_EQUAL, GL_GREATER, GL_GEQUAL, GL_NOTEQUAL, GL_NEVER};
 const GLenum StencilOpValues[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT};
+// clang-format off
 const GLenum BlendValues[] = {GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR,
                               GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
                               GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE};
+// clang-format on
 
 TEST_F(RenderStateTest, DeviceOwnsOneOfEach) {
     EXPECT_NE(device().depth_test_state(), nullptr);
@@ -254,8 +256,8 @@ TEST_F(RenderStateTest, FogModeDefaultsToLinear) {
         GLenum gl;
         int read_back;
     };
-    const Case cases[] = {{2, GL_EXP, 2}, {3, GL_EXP2, 3}, {1, GL_LINEAR, 1}, {2, GL_EXP, 2}, {9, GL_LINEAR, 1},
-                          {0, GL_LINEAR, 1}};
+    const Case cases[] = {{2, GL_EXP, 2}, {3, GL_EXP2, 3},   {1, GL_LINEAR, 1},
+                          {2, GL_EXP, 2}, {9, GL_LINEAR, 1}, {0, GL_LINEAR, 1}};
     for (const Case& c : cases) {
         fog->set_mode(c.mode);
         EXPECT_EQ(gl_int(GL_FOG_MODE), static_cast<GLint>(c.gl)) << c.mode;

@@ -89,9 +89,9 @@ Matrix rows(std::initializer_list<float> values) {
     int i = 0;
     for (float e : expected) {
         if (std::fabs(q[i] - e) > tolerance)
-            return ::testing::AssertionFailure() << "component " << i << " is " << q[i] << ", expected " << e
-                                                 << " (q = " << q[0] << ", " << q[1] << ", " << q[2] << ", " << q[3]
-                                                 << ")";
+            return ::testing::AssertionFailure()
+                   << "component " << i << " is " << q[i] << ", expected " << e << " (q = " << q[0] << ", " << q[1]
+                   << ", " << q[2] << ", " << q[3] << ")";
         ++i;
     }
     return ::testing::AssertionSuccess();
@@ -265,7 +265,8 @@ TEST_F(TransformTest, SettersLeaveTheExpectedQuaternions) {
         std::initializer_list<float> expected;
     };
     const Case cases[] = {
-        {"heading(0.5, 0.3, 0.2)", [](Tesk::Transform& t) { t.heading(0.5f, 0.3f, 0.2f); },
+        {"heading(0.5, 0.3, 0.2)",
+         [](Tesk::Transform& t) { t.heading(0.5f, 0.3f, 0.2f); },
          {0.1324f, 0.2579f, 0.1196f, 0.9496f}},
         {"yaw on 90 about x",
          [](Tesk::Transform& t) {
@@ -363,7 +364,7 @@ TEST_F(TransformTest, LookAtViewsFromAnyEye) {
         float up[3];
     };
     const Case cases[] = {
-        {{3, 4, 5}, {0, 1, 0}, {0, 1, 0}},     {{-2, 1, -7}, {1, 1, 1}, {0, 1, 0}},
+        {{3, 4, 5}, {0, 1, 0}, {0, 1, 0}},       {{-2, 1, -7}, {1, 1, 1}, {0, 1, 0}},
         {{0.001f, 0, -5}, {0, 0, 0}, {0, 1, 0}}, {{0, 0, -5}, {0, 0, 0}, {1, 1, 0}},
         {{1, 10, 0.5f}, {1, 0, 0}, {0, 0, -1}},  {{0, 0, -5}, {0, 0, 0}, {0, -1, 0}},
         {{4, 2, 0}, {0, 0, 0}, {0, 0, 1}},
@@ -374,14 +375,15 @@ TEST_F(TransformTest, LookAtViewsFromAnyEye) {
         view->set_view();
         Matrix v = model_view();
         auto transform = [&](const float* p, float w, float* out) {
-            for (int i = 0; i < 3; ++i) out[i] = v.m[i] * p[0] + v.m[4 + i] * p[1] + v.m[8 + i] * p[2] + v.m[12 + i] * w;
+            for (int i = 0; i < 3; ++i)
+                out[i] = v.m[i] * p[0] + v.m[4 + i] * p[1] + v.m[8 + i] * p[2] + v.m[12 + i] * w;
         };
         float e[3], t[3], u[3];
         transform(c.eye, 1, e);
         transform(c.target, 1, t);
         transform(c.up, 0, u);
-        std::string where = "eye " + std::to_string(c.eye[0]) + "," + std::to_string(c.eye[1]) + "," +
-                            std::to_string(c.eye[2]);
+        std::string where =
+            "eye " + std::to_string(c.eye[0]) + "," + std::to_string(c.eye[1]) + "," + std::to_string(c.eye[2]);
         for (int i = 0; i < 16; ++i) ASSERT_TRUE(std::isfinite(v.m[i])) << where;
         EXPECT_NEAR(e[0], 0, 1e-4f) << where;
         EXPECT_NEAR(e[1], 0, 1e-4f) << where;
@@ -393,8 +395,8 @@ TEST_F(TransformTest, LookAtViewsFromAnyEye) {
         EXPECT_GT(u[1], 0) << where;
         // A rotation: the 3x3 part keeps lengths.
         for (int col = 0; col < 3; ++col) {
-            float n = v.m[4 * col] * v.m[4 * col] + v.m[4 * col + 1] * v.m[4 * col + 1] +
-                      v.m[4 * col + 2] * v.m[4 * col + 2];
+            float n =
+                v.m[4 * col] * v.m[4 * col] + v.m[4 * col + 1] * v.m[4 * col + 1] + v.m[4 * col + 2] * v.m[4 * col + 2];
             EXPECT_NEAR(n, 1, 1e-4f) << where;
         }
     }
@@ -408,9 +410,8 @@ TEST_F(TransformTest, LookAtFromTheCurrentPositionKeepsIt) {
     auto b = make();
     const float eye[3] = {5, 0, 0};
     b->look_at(eye, target, AxisY);
-    EXPECT_TRUE(same_quaternion(a->get_heading(),
-                                {b->get_heading()[0], b->get_heading()[1], b->get_heading()[2], b->get_heading()[3]},
-                                1e-6f));
+    EXPECT_TRUE(same_quaternion(
+        a->get_heading(), {b->get_heading()[0], b->get_heading()[1], b->get_heading()[2], b->get_heading()[3]}, 1e-6f));
     EXPECT_FLOAT_EQ(a->get_position()[0], 5);
 }
 
@@ -495,9 +496,9 @@ TEST_F(TransformTest, NestedModelsWithoutAViewLoadTheProduct) {
     inner->heading(Pi / 2, AxisZ);
     inner->set_model(true);
     EXPECT_TRUE(same(model_view(), gl_oracle([] {
-        glTranslatef(0, 0, -3);
-        glRotatef(90, 0, 0, 1);
-    })));
+                         glTranslatef(0, 0, -3);
+                         glRotatef(90, 0, 0, 1);
+                     })));
     inner->pop();
     EXPECT_TRUE(same(model_view(), gl_oracle([] { glTranslatef(0, 0, -3); })));
 }
@@ -527,9 +528,8 @@ TEST_F(TransformTest, AssignmentCopiesStateButNotTheDevice) {
     EXPECT_TRUE(same(from(b.matrix()), from(a->matrix())));
     EXPECT_FLOAT_EQ(b.get_position()[2], 3);
     EXPECT_FLOAT_EQ(b.get_scale()[1], 2);
-    EXPECT_TRUE(same_quaternion(b.get_heading(),
-                                {a->get_heading()[0], a->get_heading()[1], a->get_heading()[2], a->get_heading()[3]},
-                                0));
+    EXPECT_TRUE(same_quaternion(
+        b.get_heading(), {a->get_heading()[0], a->get_heading()[1], a->get_heading()[2], a->get_heading()[3]}, 0));
     // a had nothing to restore, and neither has its copy.
     glLoadIdentity();
     b.pop();

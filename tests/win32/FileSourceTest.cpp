@@ -122,8 +122,8 @@ TEST_F(FileSourceTest, SeekBeforeTheStartIsASystemError) {
 // A pipe whose writer has gone fails the next read; a pipe cannot seek.
 TEST(FileSourcePipe, ReadAfterTheWriterLeftIsAReadingError) {
     const std::string name = "\\\\.\\pipe\\frimble-" + std::to_string(GetCurrentProcessId());
-    HANDLE server = CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64, 64, 0,
-                                     nullptr);
+    HANDLE server =
+        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 64, 64, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     FileDataSource source(name.c_str());
     EXPECT_FALSE(source.canSeek());

@@ -19,11 +19,24 @@ TEST(GameKeys, EachKeyIsHeldUnderItsVirtualKeyCode) {
         GameKey key;
         WPARAM code;
     } cases[] = {
-        {KeySpace, VK_SPACE}, {KeyUp, VK_UP},           {KeyDown, VK_DOWN},       {KeyLeft, VK_LEFT},
-        {KeyRight, VK_RIGHT}, {KeyKeypad5, VK_NUMPAD5}, {KeyControl, VK_CONTROL}, {KeyF1, VK_F1},
-        {KeyF2, VK_F2},       {KeyF3, VK_F3},           {KeyF4, VK_F4},           {KeyF5, VK_F5},
-        {KeyF8, VK_F8},       {KeyF9, VK_F9},           {KeyA, 'A'},              {KeyD, 'D'},
-        {KeyS, 'S'},          {KeyW, 'W'},
+        {KeySpace, VK_SPACE},
+        {KeyUp, VK_UP},
+        {KeyDown, VK_DOWN},
+        {KeyLeft, VK_LEFT},
+        {KeyRight, VK_RIGHT},
+        {KeyKeypad5, VK_NUMPAD5},
+        {KeyControl, VK_CONTROL},
+        {KeyF1, VK_F1},
+        {KeyF2, VK_F2},
+        {KeyF3, VK_F3},
+        {KeyF4, VK_F4},
+        {KeyF5, VK_F5},
+        {KeyF8, VK_F8},
+        {KeyF9, VK_F9},
+        {KeyA, 'A'},
+        {KeyD, 'D'},
+        {KeyS, 'S'},
+        {KeyW, 'W'},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], static_cast<size_t>(GameKeyCount));
     for (const Case& c : cases) {

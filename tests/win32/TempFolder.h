@@ -13,8 +13,8 @@ public:
         char base[MAX_PATH];
         GetTempPathA(MAX_PATH, base);
         for (unsigned int n = GetTickCount(); m_path.empty(); ++n) {
-            std::string path = std::string(base) + "frimble-" + std::to_string(GetCurrentProcessId()) + "-" +
-                               std::to_string(n);
+            std::string path =
+                std::string(base) + "frimble-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
             if (CreateDirectoryA(path.c_str(), nullptr)) m_path = path;
         }
     }

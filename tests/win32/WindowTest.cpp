@@ -194,7 +194,8 @@ TEST_F(WindowTest, MessageHookThatHandlesStopsTheWindowsOwnHandling) {
     Tesk::Win32Window& state = WGLPlatform::of(*device).window();
     static int seen = 0;
     seen = 0;
-    auto hook = [](Tesk::Win32Window*, void* data, unsigned int message, uintptr_t, intptr_t, int* handled) -> intptr_t {
+    auto hook = [](Tesk::Win32Window*, void* data, unsigned int message, uintptr_t, intptr_t,
+                   int* handled) -> intptr_t {
         if (message != WM_KEYDOWN) return 0;
         ++seen;
         *handled = *static_cast<int*>(data);

@@ -28,8 +28,8 @@ uint8_t alpha(const RgbaImage& image, int x, int y) {
 }
 
 struct Ink {
-    int left = -1, right = -1;    // first and last inked column within the cell, -1 if none
-    int bottom = -1;              // last inked row within the cell
+    int left = -1, right = -1; // first and last inked column within the cell, -1 if none
+    int bottom = -1;           // last inked row within the cell
     bool empty() const { return left < 0; }
     int width() const { return right - left + 1; }
 };
@@ -70,8 +70,7 @@ TEST(FontImage, IsA512SquareOfWhite) {
     ASSERT_EQ(size_t(Size) * Size * 4, image.pixels.size());
     size_t coloured = 0;
     for (size_t i = 0; i < image.pixels.size(); i += 4)
-        if (image.pixels[i] != 255 || image.pixels[i + 1] != 255 || image.pixels[i + 2] != 255)
-            ++coloured;
+        if (image.pixels[i] != 255 || image.pixels[i + 1] != 255 || image.pixels[i + 2] != 255) ++coloured;
     EXPECT_EQ(0u, coloured);
 }
 
@@ -104,11 +103,9 @@ TEST(FontImage, GlyphsShareOneBaseline) {
     ASSERT_GT(baseline, 16);
     for (int set = 0; set < 2; ++set) {
         for (const char* c = flatBottomed; *c; ++c)
-            EXPECT_EQ(baseline, measure_cell(image, cell_of(*c, set)).bottom)
-                << *c << " in set " << set;
+            EXPECT_EQ(baseline, measure_cell(image, cell_of(*c, set)).bottom) << *c << " in set " << set;
         for (const char* c = "gjpqy"; *c; ++c)
-            EXPECT_GT(measure_cell(image, cell_of(*c, set)).bottom, baseline + 2)
-                << *c << " in set " << set;
+            EXPECT_GT(measure_cell(image, cell_of(*c, set)).bottom, baseline + 2) << *c << " in set " << set;
     }
 }
 

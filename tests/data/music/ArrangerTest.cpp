@@ -50,15 +50,13 @@ TEST(Arranger, PlacesTheMelodyAndTheBandOnTheRows) {
     EXPECT_EQ("D-6", cell(m, 0, 4, 0).substr(0, 3));
     EXPECT_EQ("==", cell(m, 0, 8, 0).substr(0, 2));
     EXPECT_EQ("E-6", cell(m, 0, 12, 0).substr(0, 3));
-    for (int row : {1, 2, 3, 5, 9, 13, 15})
-        EXPECT_EQ("...", cell(m, 0, row, 0).substr(0, 3)) << "row " << row;
+    for (int row : {1, 2, 3, 5, 9, 13, 15}) EXPECT_EQ("...", cell(m, 0, row, 0).substr(0, 3)) << "row " << row;
 
     std::string speedAndTempo;
     for (int c = 0; c < tune::SongChannels; ++c) {
         using M = openmpt::module;
         if (m.format_pattern_row_channel_command(0, 0, c, M::command_effect) == "F")
-            speedAndTempo +=
-                m.format_pattern_row_channel_command(0, 0, c, M::command_parameter) + " ";
+            speedAndTempo += m.format_pattern_row_channel_command(0, 0, c, M::command_parameter) + " ";
     }
     EXPECT_EQ("06 78 ", speedAndTempo); // speed 6, then tempo 120
 
@@ -80,7 +78,11 @@ TEST(Arranger, EchoesTheMelodyLeftThenLaterAndQuieterRight) {
     const xm::Module m = tune::arrange(song);
     const int channels = tune::SongChannels;
     const xm::Pattern& p = m.patterns[0];
-    struct Copy { int row; int channel = -1; const xm::Cell* cell = nullptr; };
+    struct Copy {
+        int row;
+        int channel = -1;
+        const xm::Cell* cell = nullptr;
+    };
     Copy copies[2] = {{3}, {6}}; // rows at four rows a beat
     for (Copy& copy : copies)
         for (int c = 1; c < channels; ++c) {
@@ -133,8 +135,16 @@ TEST(Arranger, RejectsScoresThatDoNotAddUp) {
         {"unknown chord", [](tune::Section& s) { s.chords = "Cmaj9"; }},
         {"no chords", [](tune::Section& s) { s.chords = ""; }},
         {"more orders than bars", [](tune::Section& s) { s.orders = 2; }},
-        {"5/4 bar", [](tune::Section& s) { s.beatsPerBar = 5; s.melody = "C5:10"; }},
-        {"pitch above the XM range", [](tune::Section& s) { s.melody = "C8:8"; s.transpose = 12; }},
+        {"5/4 bar",
+         [](tune::Section& s) {
+             s.beatsPerBar = 5;
+             s.melody = "C5:10";
+         }},
+        {"pitch above the XM range",
+         [](tune::Section& s) {
+             s.melody = "C8:8";
+             s.transpose = 12;
+         }},
         {"pattern over 256 rows",
          [](tune::Section& s) {
              s.rowsPerBeat = 8;

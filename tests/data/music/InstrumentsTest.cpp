@@ -30,8 +30,7 @@ TEST(Instruments, EndSilentlyOrLoopSeamlessly) {
         ASSERT_FALSE(s.data.empty()) << ins.name;
         if (s.loop == xm::LoopType::None) {
             int tail = 0;
-            for (size_t i = s.data.size() - 16; i < s.data.size(); ++i)
-                tail = std::max(tail, std::abs(int(s.data[i])));
+            for (size_t i = s.data.size() - 16; i < s.data.size(); ++i) tail = std::max(tail, std::abs(int(s.data[i])));
             EXPECT_LT(tail, 100) << ins.name << " stops with a click";
             continue;
         }
@@ -47,10 +46,15 @@ TEST(Instruments, HeldNotesKeepTheirLevel) {
     constexpr double MaxSwingDb = 3.0;
     constexpr int Rate = 44100;
     constexpr int Window = Rate / 20;
-    struct Case { int instrument; uint8_t note; };
+    struct Case {
+        int instrument;
+        uint8_t note;
+    };
     const Case cases[] = {
-        {tune::InstrumentLead, 61}, {tune::InstrumentLead, 73},   // C-5, C-6
-        {tune::InstrumentPad, 49}, {tune::InstrumentPad, 56},     // C-4, G-4
+        {tune::InstrumentLead, 61},
+        {tune::InstrumentLead, 73}, // C-5, C-6
+        {tune::InstrumentPad, 49},
+        {tune::InstrumentPad, 56}, // C-4, G-4
     };
     for (const Case& c : cases) {
         const LoadedModule loaded = load_module(note_module(c.instrument, c.note));
@@ -58,7 +62,7 @@ TEST(Instruments, HeldNotesKeepTheirLevel) {
         std::vector<float> mono(Rate);
         m.read(Rate, mono.size(), mono.data()); // the attack
         double loudest = 0, quietest = 1e30;
-        for (int w = 0; w < 60; ++w) {          // three seconds held
+        for (int w = 0; w < 60; ++w) { // three seconds held
             ASSERT_EQ(size_t(Window), m.read(Rate, Window, mono.data()));
             double sum = 0;
             for (int i = 0; i < Window; ++i) sum += double(mono[size_t(i)]) * mono[size_t(i)];

@@ -11,18 +11,20 @@ namespace {
 constexpr double Pi = 3.14159265358979323846;
 constexpr double FullScale = 32768.0;
 constexpr double BlockSeconds = 0.4;
-constexpr int BlockOverlap = 4;            // a new block every 100 ms
-constexpr double AbsoluteGate = -70.0;     // LUFS
-constexpr double RelativeGate = -10.0;     // LU below the ungated mean
-constexpr double LoudnessOffset = -0.691;  // makes a 997 Hz sine at 0 dBFS read -3.01 LUFS
+constexpr int BlockOverlap = 4;           // a new block every 100 ms
+constexpr double AbsoluteGate = -70.0;    // LUFS
+constexpr double RelativeGate = -10.0;    // LU below the ungated mean
+constexpr double LoudnessOffset = -0.691; // makes a 997 Hz sine at 0 dBFS read -3.01 LUFS
 
 struct Biquad {
     double b0, b1, b2, a1, a2;
     double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     double run(double x) {
         const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1; x1 = x;
-        y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
 };
@@ -80,7 +82,10 @@ double integrated_lufs(const std::vector<int16_t>& stereo, int rate) {
         double sum = 0;
         size_t count = 0;
         for (double z : blocks)
-            if (block_loudness(z) > gate) { sum += z; ++count; }
+            if (block_loudness(z) > gate) {
+                sum += z;
+                ++count;
+            }
         return count ? sum / double(count) : 0.0;
     };
     const double ungated = gated_mean(AbsoluteGate);
@@ -116,8 +121,7 @@ double true_peak_dbfs(const std::vector<int16_t>& stereo) {
             if (here < worthLooking && next < worthLooking) continue;
             for (int p = 1; p < Phases; ++p) {
                 double v = 0;
-                for (int k = 0; k < 2 * Half; ++k)
-                    v += taps[p][k] * stereo[2 * (i + size_t(k) - Half + 1) + size_t(c)];
+                for (int k = 0; k < 2 * Half; ++k) v += taps[p][k] * stereo[2 * (i + size_t(k) - Half + 1) + size_t(c)];
                 peak = std::max(peak, std::fabs(v));
             }
         }
@@ -130,7 +134,11 @@ double stereo_correlation(const std::vector<int16_t>& stereo) {
     double sl = 0, sr = 0, sll = 0, srr = 0, slr = 0;
     for (size_t i = 0; i < frames; ++i) {
         const double l = stereo[2 * i], r = stereo[2 * i + 1];
-        sl += l; sr += r; sll += l * l; srr += r * r; slr += l * r;
+        sl += l;
+        sr += r;
+        sll += l * l;
+        srr += r * r;
+        slr += l * r;
     }
     const double n = double(frames);
     const double cov = slr - sl * sr / n;

@@ -29,10 +29,10 @@ inline LoadedModule load_module(const std::vector<uint8_t>& bytes) {
 }
 
 struct Levels {
-    double seconds = 0;       // audio rendered
-    double peak = 0;          // largest sample magnitude, 1.0 = full scale
-    double quietest = 1e9;    // lowest RMS of any full window
-    double rms = 0;           // over everything
+    double seconds = 0;    // audio rendered
+    double peak = 0;       // largest sample magnitude, 1.0 = full scale
+    double quietest = 1e9; // lowest RMS of any full window
+    double rms = 0;        // over everything
 };
 
 // Renders from the current position until the song ends or `maxSeconds`

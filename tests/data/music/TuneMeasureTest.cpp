@@ -27,7 +27,7 @@ constexpr double QuietestLufs = -18.0;
 constexpr double MaxTruePeakDbfs = -1.0;
 constexpr double MaxCorrelation = 0.92; // a mono-like mix measured 0.97
 constexpr double ChorusWithinSeconds = 15.0;
-constexpr double IntroSeconds = 45.0;   // the least the intro may need on a slow machine
+constexpr double IntroSeconds = 45.0; // the least the intro may need on a slow machine
 constexpr int Rate = Mixer::SampleRate;
 
 std::vector<int16_t> sine(double hz, double amplitude, double phase, double seconds) {
@@ -72,8 +72,7 @@ Measured play_through_sound_layer(const std::vector<uint8_t>& xm, int order, dou
     Mixer::shared().render(out.data(), int(out.size() / 2));
     module.reset();
     SoundSystem::instance()->shutdown();
-    return {meter::integrated_lufs(out, Rate), meter::true_peak_dbfs(out),
-            meter::stereo_correlation(out)};
+    return {meter::integrated_lufs(out, Rate), meter::true_peak_dbfs(out), meter::stereo_correlation(out)};
 }
 
 struct TuneCase {
@@ -104,8 +103,7 @@ TEST_P(TuneLevels, LoudEnoughNeverOverAndWide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameTunes, TuneLevels,
-                         ::testing::Values(TuneCase{"intro", intro_tune_xm, IntroStartOrder,
-                                                    IntroSeconds},
+                         ::testing::Values(TuneCase{"intro", intro_tune_xm, IntroStartOrder, IntroSeconds},
                                            TuneCase{"keyboard", keyboard_tune_xm, 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -119,9 +117,7 @@ TEST(IntroTune, ChorusArrivesSoonAfterTheIntroStarts) {
         const int pattern = m.get_order_pattern(order);
         const int e5 = 77; // MIDI 76, XM note 65; libopenmpt counts an octave higher
         for (int row : {0, 4, 8})
-            if (m.get_pattern_row_channel_command(pattern, row, 0, openmpt::module::command_note) !=
-                e5)
-                return false;
+            if (m.get_pattern_row_channel_command(pattern, row, 0, openmpt::module::command_note) != e5) return false;
         return true;
     };
     for (int order = IntroStartOrder; order < IntroChorusOrder; ++order)
@@ -150,8 +146,7 @@ TEST(IntroTune, SleighBellsRingOnEveryBeat) {
             bool bells = false;
             for (int c = 0; c < m.get_num_channels(); ++c)
                 bells = bells || m.get_pattern_row_channel_command(
-                                     pattern, row, c, openmpt::module::command_instrument) ==
-                                     tune::InstrumentJingle;
+                                     pattern, row, c, openmpt::module::command_instrument) == tune::InstrumentJingle;
             EXPECT_TRUE(bells) << "order " << order << " row " << row;
         }
     }

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr double MaxArchiveMusicBytes = 2.0 * 1024 * 1024;
-constexpr double SilenceRms = 0.01;   // a half-second window quieter than this is a gap
+constexpr double SilenceRms = 0.01; // a half-second window quieter than this is a gap
 constexpr double ClipLevel = 0.99;
 constexpr double IntroSeconds = 45.0;
 
@@ -175,16 +175,17 @@ double detect_pitch(const std::vector<float>& x, int rate) {
 }
 
 TEST(Instruments, PitchedOnesSoundTheNoteTheyArePlayed) {
-    struct Case { int instrument; uint8_t note; double hz; };
+    struct Case {
+        int instrument;
+        uint8_t note;
+        double hz;
+    };
     // C-4 (XM note 49) sounds at 16726 / 64 Hz.
     const double c4 = 16726.0 / 64.0;
     const Case cases[] = {
-        {tune::InstrumentLead, 61, 2 * c4},
-        {tune::InstrumentBells, 61, 2 * c4},
-        {tune::InstrumentBass, 25, c4 / 4},
-        {tune::InstrumentBass, 37, c4 / 2},
-        {tune::InstrumentPad, 49, c4},
-        {tune::InstrumentPluck, 56, c4 * 1.4983}, // G-4, a fifth up
+        {tune::InstrumentLead, 61, 2 * c4}, {tune::InstrumentBells, 61, 2 * c4},
+        {tune::InstrumentBass, 25, c4 / 4}, {tune::InstrumentBass, 37, c4 / 2},
+        {tune::InstrumentPad, 49, c4},      {tune::InstrumentPluck, 56, c4 * 1.4983}, // G-4, a fifth up
     };
     for (const Case& c : cases) {
         const LoadedModule loaded = load_module(note_module(c.instrument, c.note));
@@ -194,8 +195,7 @@ TEST(Instruments, PitchedOnesSoundTheNoteTheyArePlayed) {
         m.read(Rate, skip.size(), skip.data());
         ASSERT_EQ(mono.size(), m.read(Rate, mono.size(), mono.data()));
         const double hz = detect_pitch(mono, Rate);
-        EXPECT_NEAR(c.hz, hz, c.hz * 0.006)
-            << "instrument " << c.instrument << " note " << int(c.note);
+        EXPECT_NEAR(c.hz, hz, c.hz * 0.006) << "instrument " << c.instrument << " note " << int(c.note);
     }
 }
 

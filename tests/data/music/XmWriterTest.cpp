@@ -48,12 +48,8 @@ xm::Module small_module() {
     return m;
 }
 
-uint16_t u16(const std::vector<uint8_t>& b, size_t at) {
-    return uint16_t(b[at] | (b[at + 1] << 8));
-}
-uint32_t u32(const std::vector<uint8_t>& b, size_t at) {
-    return u16(b, at) | (uint32_t(u16(b, at + 2)) << 16);
-}
+uint16_t u16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
+uint32_t u32(const std::vector<uint8_t>& b, size_t at) { return u16(b, at) | (uint32_t(u16(b, at + 2)) << 16); }
 
 TEST(XmWriter, HeaderFollowsTheFileLayout) {
     const std::vector<uint8_t> b = xm::write_module(small_module());
@@ -62,18 +58,18 @@ TEST(XmWriter, HeaderFollowsTheFileLayout) {
     EXPECT_EQ(0x1A, b[37]);
     EXPECT_EQ(0x0104, u16(b, 58));
     EXPECT_EQ(276u, u32(b, 60));
-    EXPECT_EQ(3, u16(b, 64));      // orders
-    EXPECT_EQ(1, u16(b, 66));      // restart
-    EXPECT_EQ(2, u16(b, 68));      // channels
-    EXPECT_EQ(2, u16(b, 70));      // patterns
-    EXPECT_EQ(1, u16(b, 72));      // instruments
-    EXPECT_EQ(1, u16(b, 74) & 1);  // linear frequencies
+    EXPECT_EQ(3, u16(b, 64));     // orders
+    EXPECT_EQ(1, u16(b, 66));     // restart
+    EXPECT_EQ(2, u16(b, 68));     // channels
+    EXPECT_EQ(2, u16(b, 70));     // patterns
+    EXPECT_EQ(1, u16(b, 72));     // instruments
+    EXPECT_EQ(1, u16(b, 74) & 1); // linear frequencies
     EXPECT_EQ(5, u16(b, 76));
     EXPECT_EQ(140, u16(b, 78));
     EXPECT_EQ(0, b[80]);
     EXPECT_EQ(1, b[81]);
     EXPECT_EQ(1, b[82]);
-    EXPECT_EQ(0, b[83]);           // unused orders are zero
+    EXPECT_EQ(0, b[83]); // unused orders are zero
 }
 
 // The last bytes of the file are the sample, stored as wrapping 16-bit
@@ -93,9 +89,9 @@ TEST(XmWriter, SampleDataIsDeltaCodedAndWraps) {
     EXPECT_EQ(2 * values.size(), u32(b, sampleHeader));
     EXPECT_EQ(4u, u32(b, sampleHeader + 4));
     EXPECT_EQ(12u, u32(b, sampleHeader + 8));
-    EXPECT_EQ(0x11, b[sampleHeader + 14]);               // forward loop, 16-bit
-    EXPECT_EQ(12, int8_t(b[sampleHeader + 16]));         // relative note
-    EXPECT_EQ(-16, int8_t(b[sampleHeader + 13]));        // finetune
+    EXPECT_EQ(0x11, b[sampleHeader + 14]);        // forward loop, 16-bit
+    EXPECT_EQ(12, int8_t(b[sampleHeader + 16]));  // relative note
+    EXPECT_EQ(-16, int8_t(b[sampleHeader + 13])); // finetune
 }
 
 TEST(XmWriter, LoadsInLibopenmptWithEveryCellIntact) {
@@ -114,20 +110,20 @@ TEST(XmWriter, LoadsInLibopenmptWithEveryCellIntact) {
     // libopenmpt names notes one octave above FastTracker: XM note 49 (C-4)
     // shows as C-5. Each cell reads back as note, instrument, volume column
     // and effect with its parameter.
-    struct Expected { int pattern, row, channel; const char* text; };
+    struct Expected {
+        int pattern, row, channel;
+        const char* text;
+    };
     const Expected cells[] = {
-        {0, 0, 0, "C-5 1 v40 F3"},   // all five fields: the unpacked form
-        {0, 1, 1, "C-6 1  0 .0"},
-        {0, 2, 0, "=== 0  0 .0"},    // key off
-        {0, 3, 1, "... 0 v64 864"},  // volume and effect only
-        {0, 3, 0, "... 0  0 .0"},    // empty slot
-        {1, 0, 1, "C-1 1 v0 .0"},    // lowest note, volume 0
+        {0, 0, 0, "C-5 1 v40 F3"},                            // all five fields: the unpacked form
+        {0, 1, 1, "C-6 1  0 .0"},   {0, 2, 0, "=== 0  0 .0"}, // key off
+        {0, 3, 1, "... 0 v64 864"},                           // volume and effect only
+        {0, 3, 0, "... 0  0 .0"},                             // empty slot
+        {1, 0, 1, "C-1 1 v0 .0"},                             // lowest note, volume 0
     };
     for (const Expected& e : cells) {
         using M = openmpt::module;
-        auto text = [&](int c) {
-            return m.format_pattern_row_channel_command(e.pattern, e.row, e.channel, c);
-        };
+        auto text = [&](int c) { return m.format_pattern_row_channel_command(e.pattern, e.row, e.channel, c); };
         auto value = [&](int c) {
             const int v = m.get_pattern_row_channel_command(e.pattern, e.row, e.channel, c);
             return std::to_string(v);
@@ -135,8 +131,7 @@ TEST(XmWriter, LoadsInLibopenmptWithEveryCellIntact) {
         const std::string got = text(M::command_note) + " " + value(M::command_instrument) + " " +
                                 text(M::command_volumeffect) + value(M::command_volume) + " " +
                                 text(M::command_effect) + value(M::command_parameter);
-        EXPECT_EQ(e.text, got) << "pattern " << e.pattern << " row " << e.row << " channel "
-                               << e.channel;
+        EXPECT_EQ(e.text, got) << "pattern " << e.pattern << " row " << e.row << " channel " << e.channel;
     }
 }
 
@@ -153,8 +148,7 @@ TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
         {"restart past the orders", [](xm::Module& m) { m.restartPosition = 3; }},
         {"speed 0", [](xm::Module& m) { m.defaultSpeed = 0; }},
         {"tempo 31", [](xm::Module& m) { m.defaultTempo = 31; }},
-        {"a pattern of 257 rows",
-         [](xm::Module& m) { m.patterns[1] = xm::Pattern(257, Channels); }},
+        {"a pattern of 257 rows", [](xm::Module& m) { m.patterns[1] = xm::Pattern(257, Channels); }},
         {"cells not rows times channels", [](xm::Module& m) { m.patterns[1].cells.pop_back(); }},
         {"note 98", [](xm::Module& m) { m.patterns[0].cells[0].note = 98; }},
         {"a missing instrument", [](xm::Module& m) { m.patterns[0].cells[0].instrument = 2; }},
@@ -167,13 +161,10 @@ TEST(XmWriter, RefusesWhatTheFormatCannotHold) {
              m.instruments[0].volumeEnvelope.points.clear();
              for (int i = 0; i < 13; ++i) m.instruments[0].volumeEnvelope.points.push_back({i, 10});
          }},
-        {"envelope ticks not rising",
-         [](xm::Module& m) { m.instruments[0].volumeEnvelope.points[2].tick = 4; }},
-        {"sustain past the envelope",
-         [](xm::Module& m) { m.instruments[0].volumeEnvelope.sustainPoint = 3; }},
+        {"envelope ticks not rising", [](xm::Module& m) { m.instruments[0].volumeEnvelope.points[2].tick = 4; }},
+        {"sustain past the envelope", [](xm::Module& m) { m.instruments[0].volumeEnvelope.sustainPoint = 3; }},
         {"fadeout 0x1000", [](xm::Module& m) { m.instruments[0].fadeout = 0x1000; }},
-        {"129 instruments",
-         [](xm::Module& m) { m.instruments.resize(129, m.instruments[0]); }},
+        {"129 instruments", [](xm::Module& m) { m.instruments.resize(129, m.instruments[0]); }},
     };
     for (const Case& c : cases) {
         xm::Module m = small_module();

@@ -16,8 +16,8 @@ namespace testarchive {
 // Text, noisy binary and smooth image-like rows, interleaved, so that every
 // block type and a wide range of match lengths and distances turn up.
 inline std::vector<uint8_t> mixedCorpus(size_t size, uint32_t seed) {
-    static const char* const words[] = {"present ", "snowman ", "ramp ",   "keyboard ", "tree ",
-                                        "the ",     "car ",     "flips ",  "over ",     "\n"};
+    static const char* const words[] = {"present ", "snowman ", "ramp ",  "keyboard ", "tree ",
+                                        "the ",     "car ",     "flips ", "over ",     "\n"};
     std::vector<uint8_t> out;
     out.reserve(size);
     uint32_t x = seed * 2654435761u + 1;

@@ -56,10 +56,14 @@ inline std::vector<uint32_t> canonicalCodes(const std::vector<int>& lengths) {
 
 // The fixed literal/length code.
 inline void fixedSymbol(BitWriter& w, int symbol) {
-    if (symbol < 144) w.code(0x30 + symbol, 8);
-    else if (symbol < 256) w.code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) w.code(symbol - 256, 7);
-    else w.code(0xC0 + symbol - 280, 8);
+    if (symbol < 144)
+        w.code(0x30 + symbol, 8);
+    else if (symbol < 256)
+        w.code(0x190 + symbol - 144, 9);
+    else if (symbol < 280)
+        w.code(symbol - 256, 7);
+    else
+        w.code(0xC0 + symbol - 280, 8);
 }
 
 // A dynamic block header whose code-length code gives every one of the 19

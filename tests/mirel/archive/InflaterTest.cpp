@@ -76,8 +76,10 @@ std::vector<uint8_t> gzipPayload(const std::vector<uint8_t>& gz) {
     size_t at = 10;
     uint8_t flags = gz[3];
     if (flags & 4) at += 2 + (gz[at] | gz[at + 1] << 8);
-    if (flags & 8) while (at < gz.size() && gz[at++]) {}
-    if (flags & 16) while (at < gz.size() && gz[at++]) {}
+    if (flags & 8)
+        while (at < gz.size() && gz[at++]) {}
+    if (flags & 16)
+        while (at < gz.size() && gz[at++]) {}
     if (flags & 2) at += 2;
     return std::vector<uint8_t>(gz.begin() + long(at), gz.end());
 }
@@ -345,7 +347,8 @@ struct StreamCase {
 };
 
 std::vector<uint8_t> storedBlock(uint16_t len, uint16_t nlen, const std::string& data, bool final = true) {
-    std::vector<uint8_t> s = {uint8_t(final ? 1 : 0), uint8_t(len), uint8_t(len >> 8), uint8_t(nlen), uint8_t(nlen >> 8)};
+    std::vector<uint8_t> s = {uint8_t(final ? 1 : 0), uint8_t(len), uint8_t(len >> 8), uint8_t(nlen),
+                              uint8_t(nlen >> 8)};
     for (char c : data) s.push_back(uint8_t(c));
     return s;
 }
@@ -378,7 +381,8 @@ std::vector<StreamCase> streamCases() {
     const std::string outOfData = "Out of data";
 
     cases.push_back({"empty stored block", storedBlock(0, 0xFFFF, ""), false, "", "", false});
-    cases.push_back({"stored then fixed", [] {
+    cases.push_back({"stored then fixed",
+                     [] {
                          std::vector<uint8_t> s = storedBlock(3, 0xFFFC, "abc", false);
                          BitWriter w;
                          w.bits(1, 1);
@@ -388,22 +392,27 @@ std::vector<StreamCase> streamCases() {
                          std::vector<uint8_t> f = w.take();
                          s.insert(s.end(), f.begin(), f.end());
                          return s;
-                     }(), false, "abcd", "", false});
+                     }(),
+                     false, "abcd", "", false});
     cases.push_back({"stored length check", storedBlock(3, 0x1234, "abc"), false, "",
                      "Corrupt compressed data - invalid stored block length", true});
-    cases.push_back({"stored block the input cannot fill", storedBlock(10, 0xFFF5, "abcd"), false, "", outOfData,
-                     false});
+    cases.push_back(
+        {"stored block the input cannot fill", storedBlock(10, 0xFFF5, "abcd"), false, "", outOfData, false});
     cases.push_back({"block type 3", {0x07}, false, "", "Corrupt compressed data - invalid block type", true});
     cases.push_back({"empty input", {}, false, "", outOfData, false});
 
     // zlib headers
     cases.push_back({"zlib 78 9C", {0x78, 0x9C, 0x03, 0x00}, true, "", "", false});
-    cases.push_back({"zlib checksum", {0x78, 0x9D, 0x03, 0x00}, true, "",
-                     "Corrupt compressed data: header checksum mismatch", true});
+    cases.push_back({"zlib checksum",
+                     {0x78, 0x9D, 0x03, 0x00},
+                     true,
+                     "",
+                     "Corrupt compressed data: header checksum mismatch",
+                     true});
     cases.push_back({"zlib window 2^16", {0x88}, true, "", "Invalid window size", true});
     cases.push_back({"zlib method 7", {0x77, 0x01}, true, "", "Invalid data compression method", true});
-    cases.push_back({"zlib dictionary", {0x78, 0xBB, 0x03, 0x00}, true, "",
-                     "Compressed data uses dictionary (unsupported)", true});
+    cases.push_back(
+        {"zlib dictionary", {0x78, 0xBB, 0x03, 0x00}, true, "", "Compressed data uses dictionary (unsupported)", true});
 
     // references the format does not allow
     cases.push_back({"length symbol 286", fixedWithReference("ab", 286, 0), false, "", corrupt, true});
@@ -449,7 +458,7 @@ std::vector<StreamCase> streamCases() {
         BitWriter w;
         DynamicBlock block(w, true, lengthsFor(258, {{'a', 2}, {256, 2}, {257, 2}}), lengthsFor(2, {{0, 2}, {1, 2}}));
         block.lengthSymbol(18);
-        w.bits(97 - 11, 7); // symbols 0-96
+        w.bits(97 - 11, 7);    // symbols 0-96
         block.lengthSymbol(2); // 'a'
         block.lengthSymbol(18);
         w.bits(138 - 11, 7); // 98-235
@@ -527,8 +536,9 @@ std::vector<StreamCase> streamCases() {
         // Two 11-bit literals, then the widest reference there is: a 15-bit
         // length code with 5 extra bits and a 15-bit distance code with 13.
         // The bits held after the literals do not cover it.
-        std::vector<int> lit =
-            lengthsFor(286, {{'a', 11}, {'b', 11}, {'v', 5}, {'w', 5}, {'x', 5}, {'y', 5}, {'z', 5}, {256, 2}, {284, 15}, {285, 2}});
+        std::vector<int> lit = lengthsFor(
+            286,
+            {{'a', 11}, {'b', 11}, {'v', 5}, {'w', 5}, {'x', 5}, {'y', 5}, {'z', 5}, {256, 2}, {284, 15}, {285, 2}});
         std::vector<int> dist = lengthsFor(30, {{4, 1}, {29, 15}});
         BitWriter w;
         DynamicBlock block(w, true, lit, dist);

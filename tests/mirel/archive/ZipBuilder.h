@@ -25,8 +25,13 @@ public:
     void member(const ZipMember& m) {
         std::vector<uint8_t> payload = m.method == 8 ? zlibDeflate(m.data, 6, -15, Z_DEFAULT_STRATEGY) : m.data;
         uint32_t crc = uint32_t(crc32(0, m.data.data(), uInt(m.data.size())));
-        Central c{m.name, uint16_t(m.descriptor ? 8 : 0), m.method, crc, uint32_t(payload.size()),
-                  uint32_t(m.data.size()), uint32_t(bytes.size())};
+        Central c{m.name,
+                  uint16_t(m.descriptor ? 8 : 0),
+                  m.method,
+                  crc,
+                  uint32_t(payload.size()),
+                  uint32_t(m.data.size()),
+                  uint32_t(bytes.size())};
         u32(0x04034B50);
         u16(20);
         u16(c.flags);

@@ -74,7 +74,8 @@ void expectSameAsUnzip(const std::string& archive) {
 // Files of every kind the game's archive holds: text, binary that does not
 // compress, smooth image-like data, an empty file, nested folders.
 void writeTree(const TempDir& dir) {
-    ASSERT_EQ(std::system(("mkdir -p '" + dir.file("tree/mesh/deep") + "' '" + dir.file("tree/texture") + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("mkdir -p '" + dir.file("tree/mesh/deep") + "' '" + dir.file("tree/texture") + "'").c_str()),
+              0);
     std::vector<uint8_t> noise(70000);
     uint32_t x = 12345;
     for (uint8_t& b : noise) b = uint8_t((x = x * 1103515245 + 12345) >> 24);
@@ -158,15 +159,9 @@ TEST(ZipArchive, Lookup) {
         const char* contents; // null: not found
     };
     const Lookup lookups[] = {
-        {"texture/frosty.png", "new"},
-        {"mesh/box.ms3d", "box"},
-        {"Mesh/box.ms3d", nullptr},
-        {"/mesh/box.ms3d", nullptr},
-        {"mesh/box.ms3d/", nullptr},
-        {"mesh/box", nullptr},
-        {longName.substr(0, 255), "long"},
-        {longName, nullptr},
-        {"after", "a"},
+        {"texture/frosty.png", "new"},     {"mesh/box.ms3d", "box"},    {"Mesh/box.ms3d", nullptr},
+        {"/mesh/box.ms3d", nullptr},       {"mesh/box.ms3d/", nullptr}, {"mesh/box", nullptr},
+        {longName.substr(0, 255), "long"}, {longName, nullptr},         {"after", "a"},
     };
     for (const Lookup& l : lookups) {
         SCOPED_TRACE(l.name.substr(0, 40));
@@ -225,7 +220,8 @@ TEST(ZipArchive, DamagedArchives) {
     good.member({"a", mixedCorpus(1000, 12)});
     good.member({"b", mixedCorpus(1000, 13)});
     const std::vector<uint8_t> archive = good.finish();
-    const size_t secondHeader = 30 + 1 + testarchive::zlibDeflate(mixedCorpus(1000, 12), 6, -15, Z_DEFAULT_STRATEGY).size();
+    const size_t secondHeader =
+        30 + 1 + testarchive::zlibDeflate(mixedCorpus(1000, 12), 6, -15, Z_DEFAULT_STRATEGY).size();
 
     struct Damage {
         const char* name;
@@ -393,8 +389,9 @@ TEST(ZipArchive, IndexAgreesWithTheListWalk) {
     for (int i = 0; i < 3000; i++) {
         x = x * 1103515245u + 12345u;
         // About one name in six repeats an earlier one.
-        std::string name = (i > 0 && x % 6 == 0) ? names[(x >> 8) % names.size()]
-                                                 : "dir" + std::to_string(x % 7) + "/file" + std::to_string(i) + ".class";
+        std::string name = (i > 0 && x % 6 == 0)
+                               ? names[(x >> 8) % names.size()]
+                               : "dir" + std::to_string(x % 7) + "/file" + std::to_string(i) + ".class";
         names.push_back(name);
         b.member({name, {uint8_t(i), uint8_t(i >> 8)}});
     }

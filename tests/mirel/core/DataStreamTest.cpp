@@ -261,10 +261,10 @@ TEST(FileStreams, MappedRangesMustLieInsideTheFile) {
         int mapped; // bytes, or -1 for the mapping error
     };
     const Case cases[] = {
-        {small, -1, 0, 10},      {small, 0, 10, 10},     {small, 0, 5, 5},       {small, 10, 0, 0},
-        {small, 0, 8192, -1},    {small, 0, 11, -1},     {small, p, 5, -1},      {small, 12, 0, -1},
-        {small, 0, -1, -1},      {small, 3, 2, -1}, // not page aligned: mmap's own refusal
-        {large, p, p, p},        {large, p, 0, p},       {large, p, p + 1, -1},  {large, 2 * p, 1, -1},
+        {small, -1, 0, 10},   {small, 0, 10, 10}, {small, 0, 5, 5},      {small, 10, 0, 0},
+        {small, 0, 8192, -1}, {small, 0, 11, -1}, {small, p, 5, -1},     {small, 12, 0, -1},
+        {small, 0, -1, -1},   {small, 3, 2, -1}, // not page aligned: mmap's own refusal
+        {large, p, p, p},     {large, p, 0, p},   {large, p, p + 1, -1}, {large, 2 * p, 1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "offset " << c.offset << " length " << c.length << " of "

@@ -11,8 +11,8 @@ using namespace mirel;
 namespace {
 
 std::string text(const MemoryDataSink& sink) {
-    return std::string(reinterpret_cast<const char*>(sink.data()), static_cast<size_t>(
-                           const_cast<MemoryDataSink&>(sink).position()));
+    return std::string(reinterpret_cast<const char*>(sink.data()),
+                       static_cast<size_t>(const_cast<MemoryDataSink&>(sink).position()));
 }
 
 template <typename... Args>
@@ -40,34 +40,18 @@ struct DoubleCase {
 
 TEST(TextWriter, Integers) {
     const IntCase cases[] = {
-        {"%d", 0, "0"},
-        {"%d", -42, "-42"},
-        {"%d", -2147483647 - 1, "-2147483648"},
-        {"%5d|", 42, "   42|"},
-        {"%-5d|", 42, "42   |"},
-        {"%05d|", 42, "   42|"}, // '0' does not pad integers
-        {"%+d", 5, "+5"},
-        {"% d", 5, " 5"},
-        {"%+d", -5, "-5"},
-        {"%.3d", 7, "007"},
-        {"%6.3d|", -7, "  -007|"},
-        {"%-6.3d|", 7, "007   |"},
-        {"%u", -1, "4294967295"},
-        {"%+u", 3, "+3"},
-        {"%x", 0, "0"},
-        {"%x", 255, "FF"},
-        {"%#x", 255, "0xFF"},
-        {"%#6x|", 255, "  0xFF|"},
-        {"%.4x", 10, "000A"},
-        {"%c", 'A', "A"},
-        {"%5c|", 'A', "A|"}, // width and flags are ignored
+        {"%d", 0, "0"},           {"%d", -42, "-42"},        {"%d", -2147483647 - 1, "-2147483648"},
+        {"%5d|", 42, "   42|"},   {"%-5d|", 42, "42   |"},   {"%05d|", 42, "   42|"}, // '0' does not pad integers
+        {"%+d", 5, "+5"},         {"% d", 5, " 5"},          {"%+d", -5, "-5"},
+        {"%.3d", 7, "007"},       {"%6.3d|", -7, "  -007|"}, {"%-6.3d|", 7, "007   |"},
+        {"%u", -1, "4294967295"}, {"%+u", 3, "+3"},          {"%x", 0, "0"},
+        {"%x", 255, "FF"},        {"%#x", 255, "0xFF"},      {"%#6x|", 255, "  0xFF|"},
+        {"%.4x", 10, "000A"},     {"%c", 'A', "A"},          {"%5c|", 'A', "A|"}, // width and flags are ignored
     };
     for (const IntCase& c : cases) EXPECT_EQ(format(c.format, c.value), c.expected) << c.format;
 }
 
-TEST(TextWriter, ThreeFieldsOfFive) {
-    EXPECT_EQ(format("%5d|%-5d|%05d", 42, 42, 42), "   42|42   |   42");
-}
+TEST(TextWriter, ThreeFieldsOfFive) { EXPECT_EQ(format("%5d|%-5d|%05d", 42, 42, 42), "   42|42   |   42"); }
 
 TEST(TextWriter, StarWidths) {
     EXPECT_EQ(format("%*d|", 4, 7), "   7|");

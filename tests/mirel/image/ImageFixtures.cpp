@@ -153,8 +153,8 @@ PngDecode readPngWithLibpng(const Bytes& bytes) {
         if (png_get_valid(png, info, PNG_INFO_tRNS)) png_get_tRNS(png, info, &alpha, &alphaCount, nullptr);
         for (int i = 0; i < count; i++) {
             uint32_t a = i < alphaCount ? alpha[i] : 0xFF;
-            result.palette.push_back(a << 24 | static_cast<uint32_t>(palette[i].red) << 16 |
-                                     palette[i].green << 8 | palette[i].blue);
+            result.palette.push_back(a << 24 | static_cast<uint32_t>(palette[i].red) << 16 | palette[i].green << 8 |
+                                     palette[i].blue);
         }
     }
     size_t rowBytes = png_get_rowbytes(png, info);
@@ -171,8 +171,8 @@ PngDecode readPngWithLibpng(const Bytes& bytes) {
 
 PngBuilder::PngBuilder() : m_bytes{0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A} {}
 
-PngBuilder& PngBuilder::ihdr(uint32_t width, uint32_t height, int depth, int colourType, int interlace,
-                             int compression, int filter) {
+PngBuilder& PngBuilder::ihdr(uint32_t width, uint32_t height, int depth, int colourType, int interlace, int compression,
+                             int filter) {
     Bytes data;
     for (uint32_t v : {width, height})
         for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<uint8_t>(v >> shift));

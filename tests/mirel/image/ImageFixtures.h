@@ -43,8 +43,8 @@ struct PngSpec {
     int filters = 0xF8; // PNG_ALL_FILTERS
     int level = 6;
     int idatSize = 8192;
-    int paletteSize = 0;   // for colour type 3
-    int alphaEntries = 0;  // tRNS entries for colour type 3
+    int paletteSize = 0;  // for colour type 3
+    int alphaEntries = 0; // tRNS entries for colour type 3
     bool gamma = false;
 };
 Bytes writePng(const PngSpec& spec, Bytes* rows = nullptr);
@@ -62,8 +62,8 @@ PngDecode readPngWithLibpng(const Bytes& png);
 class PngBuilder {
 public:
     PngBuilder();
-    PngBuilder& ihdr(uint32_t width, uint32_t height, int depth, int colourType, int interlace = 0,
-                     int compression = 0, int filter = 0);
+    PngBuilder& ihdr(uint32_t width, uint32_t height, int depth, int colourType, int interlace = 0, int compression = 0,
+                     int filter = 0);
     PngBuilder& chunk(const char* type, const Bytes& data);
     PngBuilder& idat(const Bytes& zlibData) { return chunk("IDAT", zlibData); }
     PngBuilder& iend() { return chunk("IEND", {}); }

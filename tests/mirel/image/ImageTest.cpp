@@ -256,9 +256,9 @@ TEST(OpenImageTest, PicksTheReaderByExtension) {
         const char* name;
         const char* kind; // null: no reader
     } cases[] = {
-        {"picture.png", "PNG"}, {"picture.PCX", "PCX"}, {"picture.Gif", "GIF"}, {"picture.TGA", "TGA"},
-        {"picture.pngs", "PNG"}, {"dotted.name.tga", "TGA"}, {"picture.bmp", nullptr}, {"picture.pn", nullptr},
-        {"noextension", nullptr},
+        {"picture.png", "PNG"},   {"picture.PCX", "PCX"},  {"picture.Gif", "GIF"},
+        {"picture.TGA", "TGA"},   {"picture.pngs", "PNG"}, {"dotted.name.tga", "TGA"},
+        {"picture.bmp", nullptr}, {"picture.pn", nullptr}, {"noextension", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

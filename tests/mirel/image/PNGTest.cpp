@@ -68,8 +68,8 @@ const Bytes SmallRaw = {0, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12};
 // Every colour type with every filter, the image data split over many small
 // IDAT chunks for some, as written by libpng.
 TEST(PNGTest, DecodesLibpngFilesLikeLibpng) {
-    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH,
-                           PNG_ALL_FILTERS};
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                           PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
     for (int colourType : {0, 2, 3, 4, 6}) {
         for (int filter : filters) {
             for (int idatSize : {8192, 37}) {
@@ -157,8 +157,7 @@ TEST(PNGTest, RefusesBadFiles) {
         {"interlace 2", PngBuilder().ihdr(2, 2, 8, 2, 2).bytes(), "Invalid PNG image - bad header"},
         {"compression 1", PngBuilder().ihdr(2, 2, 8, 2, 0, 1).bytes(), "Invalid PNG image - bad header"},
         {"filter method 1", PngBuilder().ihdr(2, 2, 8, 2, 0, 0, 1).bytes(), "Invalid PNG image - bad header"},
-        {"width beyond 2^31 - 1", PngBuilder().ihdr(0x80000000u, 2, 8, 2).bytes(),
-         "Invalid PNG image - bad header"},
+        {"width beyond 2^31 - 1", PngBuilder().ihdr(0x80000000u, 2, 8, 2).bytes(), "Invalid PNG image - bad header"},
         {"2^31 - 1 squared", PngBuilder().ihdr(0x7FFFFFFFu, 0x7FFFFFFFu, 8, 6).bytes(), "Out of memory reading image"},
         {"raw size beyond 2^31 - 1", PngBuilder().ihdr(40000, 20000, 8, 6).bytes(), "Out of memory reading image"},
         {"colour type 5", PngBuilder().ihdr(2, 2, 8, 5).idat(rgbData).iend().bytes(),
@@ -166,14 +165,28 @@ TEST(PNGTest, RefusesBadFiles) {
         {"PLTE after IDAT", PngBuilder().ihdr(2, 2, 8, 3).idat(indexData).chunk("PLTE", palette(2)).iend().bytes(),
          "Invalid PNG image: no palette before image data"},
         {"two palettes",
-         PngBuilder().ihdr(2, 2, 8, 3).chunk("PLTE", palette(2)).chunk("PLTE", palette(2)).idat(indexData).iend().bytes(),
+         PngBuilder()
+             .ihdr(2, 2, 8, 3)
+             .chunk("PLTE", palette(2))
+             .chunk("PLTE", palette(2))
+             .idat(indexData)
+             .iend()
+             .bytes(),
          "Invalid PNG image: palette chunk"},
-        {"palette of 257 entries", PngBuilder().ihdr(2, 2, 8, 3).chunk("PLTE", palette(257)).idat(indexData).iend().bytes(),
+        {"palette of 257 entries",
+         PngBuilder().ihdr(2, 2, 8, 3).chunk("PLTE", palette(257)).idat(indexData).iend().bytes(),
          "Invalid PNG image: palette chunk"},
         {"tRNS longer than the palette",
-         PngBuilder().ihdr(2, 2, 8, 3).chunk("PLTE", palette(2)).chunk("tRNS", {1, 2, 3}).idat(indexData).iend().bytes(),
+         PngBuilder()
+             .ihdr(2, 2, 8, 3)
+             .chunk("PLTE", palette(2))
+             .chunk("tRNS", {1, 2, 3})
+             .idat(indexData)
+             .iend()
+             .bytes(),
          "Invalid PNG image: transparency chunk"},
-        {"tRNS before PLTE", PngBuilder().ihdr(2, 2, 8, 3).chunk("tRNS", {1}).chunk("PLTE", palette(2)).idat(indexData).iend().bytes(),
+        {"tRNS before PLTE",
+         PngBuilder().ihdr(2, 2, 8, 3).chunk("tRNS", {1}).chunk("PLTE", palette(2)).idat(indexData).iend().bytes(),
          "Invalid PNG image: transparency chunk"},
         {"tRNS on RGBA", PngBuilder().ihdr(2, 2, 8, 6).chunk("tRNS", Bytes(6)).bytes(),
          "Invalid PNG image: transparency chunk"},
@@ -184,19 +197,25 @@ TEST(PNGTest, RefusesBadFiles) {
          "Invalid PNG image: gamma chunk"},
         {"gAMA after IDAT", PngBuilder().ihdr(2, 2, 8, 2).idat(rgbData).chunk("gAMA", Bytes(4)).iend().bytes(),
          "Invalid PNG image: gamma chunk"},
-        {"IDAT twice", PngBuilder().ihdr(2, 2, 8, 2).idat(rgbData).chunk("tEXt", {'a', 0, 'b'}).idat(rgbData).iend().bytes(),
+        {"IDAT twice",
+         PngBuilder().ihdr(2, 2, 8, 2).idat(rgbData).chunk("tEXt", {'a', 0, 'b'}).idat(rgbData).iend().bytes(),
          "Invalid PNG image: two sets of image data"},
         {"no IDAT", PngBuilder().ihdr(2, 2, 8, 2).iend().bytes(), "Invalid PNG image"},
         {"ends before IEND", PngBuilder().ihdr(2, 2, 8, 2).idat(rgbData).bytes(), "Invalid PNG image"},
         {"ends inside IDAT", truncated, "Invalid PNG image"},
         {"stream continues into another chunk",
-         PngBuilder().ihdr(2, 2, 8, 2).idat(Bytes(rgbData.begin(), rgbData.begin() + 4)).chunk("tEXt", {'a', 0})
-             .idat(Bytes(rgbData.begin() + 4, rgbData.end())).iend().bytes(),
+         PngBuilder()
+             .ihdr(2, 2, 8, 2)
+             .idat(Bytes(rgbData.begin(), rgbData.begin() + 4))
+             .chunk("tEXt", {'a', 0})
+             .idat(Bytes(rgbData.begin() + 4, rgbData.end()))
+             .iend()
+             .bytes(),
          "Invalid PNG image: not enough IDAT chunks, it seems"},
-        {"filter type 5", PngBuilder().ihdr(2, 2, 8, 2).idat(zlibCompress({5, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12}))
-             .iend().bytes(), "Invalid PNG image"},
-        {"chunk length beyond 2^31 - 1",
-         PngBuilder().ihdr(2, 2, 8, 2).chunk("tEXt", {}).bytes(), "no error"},
+        {"filter type 5",
+         PngBuilder().ihdr(2, 2, 8, 2).idat(zlibCompress({5, 1, 2, 3, 4, 5, 6, 0, 7, 8, 9, 10, 11, 12})).iend().bytes(),
+         "Invalid PNG image"},
+        {"chunk length beyond 2^31 - 1", PngBuilder().ihdr(2, 2, 8, 2).chunk("tEXt", {}).bytes(), "no error"},
     };
     // The last one is fixed up here: its length field is made 0x80000000.
     Bytes& huge = cases[sizeof cases / sizeof cases[0] - 1].file;
@@ -227,11 +246,21 @@ TEST(PNGTest, AcceptsWhatRealFilesContain) {
         {"split with an empty chunk", PngBuilder().ihdr(2, 2, 8, 2).idat(head).idat({}).idat(tail).iend().bytes()},
         {"empty first chunk", PngBuilder().ihdr(2, 2, 8, 2).idat({}).idat(rgbData).iend().bytes()},
         {"checksum in its own chunk", PngBuilder().ihdr(2, 2, 8, 2).idat(body).idat(checksum).iend().bytes()},
-        {"suggested palette, tRNS key and gAMA",
-         PngBuilder().ihdr(2, 2, 8, 2).chunk("gAMA", {0, 0, 0xB1, 0x8F}).chunk("PLTE", palette(3))
-             .chunk("tRNS", {0, 1, 0, 2, 0, 3}).idat(rgbData).iend().bytes()},
-        {"unknown chunks", PngBuilder().ihdr(2, 2, 8, 2).chunk("tEXt", {'k', 0, 'v'}).idat(rgbData)
-             .chunk("zzZz", Bytes(300, 7)).iend().bytes()},
+        {"suggested palette, tRNS key and gAMA", PngBuilder()
+                                                     .ihdr(2, 2, 8, 2)
+                                                     .chunk("gAMA", {0, 0, 0xB1, 0x8F})
+                                                     .chunk("PLTE", palette(3))
+                                                     .chunk("tRNS", {0, 1, 0, 2, 0, 3})
+                                                     .idat(rgbData)
+                                                     .iend()
+                                                     .bytes()},
+        {"unknown chunks", PngBuilder()
+                               .ihdr(2, 2, 8, 2)
+                               .chunk("tEXt", {'k', 0, 'v'})
+                               .idat(rgbData)
+                               .chunk("zzZz", Bytes(300, 7))
+                               .iend()
+                               .bytes()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,8 +272,13 @@ TEST(PNGTest, AcceptsWhatRealFilesContain) {
 }
 
 TEST(PNGTest, PaletteTransparencyAndIndicesBeyondIt) {
-    Bytes file = PngBuilder().ihdr(4, 1, 8, 3).chunk("PLTE", palette(3)).chunk("tRNS", {0x10, 0x20})
-                     .idat(zlibCompress({0, 0, 1, 2, 200})).iend().bytes();
+    Bytes file = PngBuilder()
+                     .ihdr(4, 1, 8, 3)
+                     .chunk("PLTE", palette(3))
+                     .chunk("tRNS", {0x10, 0x20})
+                     .idat(zlibCompress({0, 0, 1, 2, 200}))
+                     .iend()
+                     .bytes();
     mirel::PNG image;
     Bytes rgba = decode(image, file, 2);
     EXPECT_EQ(paletteOf(image), (std::vector<uint32_t>{0x100000FFu, 0x203214FEu, 0xFF6428FDu}));
@@ -279,7 +313,8 @@ TEST(PNGTest, ConvertsToTheRequestedFormat) {
     Bytes rgba = decode(image, file, 2);
     ASSERT_EQ(rgba.size(), 5u * 3 * 4);
     for (int p = 0; p < 15; p++) {
-        EXPECT_EQ(Bytes(rgba.begin() + 4 * p, rgba.begin() + 4 * p + 3), Bytes(rows.begin() + 3 * p, rows.begin() + 3 * p + 3));
+        EXPECT_EQ(Bytes(rgba.begin() + 4 * p, rgba.begin() + 4 * p + 3),
+                  Bytes(rows.begin() + 3 * p, rows.begin() + 3 * p + 3));
         EXPECT_EQ(rgba[4 * p + 3], 255);
     }
 }

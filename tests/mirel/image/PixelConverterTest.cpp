@@ -15,8 +15,7 @@ using namespace mirel;
 
 namespace {
 
-std::vector<uint8_t> convertBlock(int from, int to, const std::vector<uint8_t>& source, int sw, int sh,
-                                  int w, int h) {
+std::vector<uint8_t> convertBlock(int from, int to, const std::vector<uint8_t>& source, int sw, int sh, int w, int h) {
     PixelConverter converter;
     converter.setSourceFormat(from);
     converter.setDestinationFormat(to);
@@ -118,7 +117,7 @@ TEST(PixelFormatTest, RowSizesAndBitsPerPixel) {
     struct Case {
         int code, width, rowBytes, bits;
     } cases[] = {
-        {1, 5, 20, 32}, {4, 5, 20, 32}, {5, 5, 15, 24}, {7, 5, 16, 24}, {8, 4, 12, 24},
+        {1, 5, 20, 32}, {4, 5, 20, 32}, {5, 5, 15, 24},  {7, 5, 16, 24}, {8, 4, 12, 24},
         {8, 1, 4, 24},  {9, 5, 10, 16}, {13, 5, 10, 16}, {14, 5, 5, 8},  {18, 5, 5, 8},
     };
     for (const Case& c : cases) {
@@ -163,8 +162,7 @@ TEST(PixelConverterTest, ExpansionsToRgba) {
 
 TEST(PixelConverterTest, SameSizeConversions) {
     // A8B8G8R8 to A8R8G8B8 swaps bytes 0 and 2 of every pixel.
-    EXPECT_EQ(convertBlock(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, 2, 1),
-              (std::vector<uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}));
+    EXPECT_EQ(convertBlock(2, 1, {1, 2, 3, 4, 5, 6, 7, 8}, 2, 1, 2, 1), (std::vector<uint8_t>{3, 2, 1, 4, 7, 6, 5, 8}));
     // R8G8B8_DWORD rows of width 5 are 16 bytes; the padding is dropped.
     std::vector<uint8_t> padded;
     for (int row = 0; row < 2; row++) {
@@ -193,8 +191,7 @@ TEST(PixelConverterTest, IntoCallersBufferLeavesPaddingAlone) {
     uint8_t destination[8];
     std::memset(destination, 0xEE, sizeof destination);
     converter.convert(destination, source.data(), 2, 1);
-    EXPECT_EQ(std::vector<uint8_t>(destination, destination + 8),
-              (std::vector<uint8_t>{3, 2, 1, 6, 5, 4, 0xEE, 0xEE}));
+    EXPECT_EQ(std::vector<uint8_t>(destination, destination + 8), (std::vector<uint8_t>{3, 2, 1, 6, 5, 4, 0xEE, 0xEE}));
 }
 
 TEST(PixelConverterTest, RefusesWhatItCannotDo) {

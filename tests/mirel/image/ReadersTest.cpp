@@ -68,8 +68,8 @@ struct GifSpec {
 Bytes gifFile(const GifSpec& spec) {
     Bytes file = {'G', 'I', 'F'};
     file.insert(file.end(), spec.version, spec.version + 3);
-    file.insert(file.end(), {uint8_t(spec.width), uint8_t(spec.width >> 8), uint8_t(spec.height),
-                             uint8_t(spec.height >> 8)});
+    file.insert(file.end(),
+                {uint8_t(spec.width), uint8_t(spec.width >> 8), uint8_t(spec.height), uint8_t(spec.height >> 8)});
     file.push_back(spec.globalBits ? static_cast<uint8_t>(0x80 | (spec.globalBits - 1)) : 0);
     file.insert(file.end(), {0, 0});
     if (spec.globalBits) {
@@ -126,9 +126,11 @@ Bytes pcxFile(int xmin, int xmax, int ymin, int ymax, const Bytes& data, bool wi
 
 Bytes tgaHeader(int idLength, int mapType, int imageType, int mapFirst, int mapLength, int entryBits, int width,
                 int height, int depth, int descriptor = 0) {
+    // clang-format off
     return {uint8_t(idLength), uint8_t(mapType), uint8_t(imageType), uint8_t(mapFirst), uint8_t(mapFirst >> 8),
             uint8_t(mapLength), uint8_t(mapLength >> 8), uint8_t(entryBits), 0, 0, 0, 0, uint8_t(width),
             uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8), uint8_t(depth), uint8_t(descriptor)};
+    // clang-format on
 }
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -190,7 +192,8 @@ TEST(ReadersTest, ImageMagickFilesDecodeAsImageMagickDecodesThem) {
         ASSERT_LE(width, magickWidth + 1);
         Bytes visible;
         for (int y = 0; y < height; y++)
-            visible.insert(visible.end(), pixels.begin() + 4 * y * width, pixels.begin() + 4 * (y * width + magickWidth));
+            visible.insert(visible.end(), pixels.begin() + 4 * y * width,
+                           pixels.begin() + 4 * (y * width + magickWidth));
         EXPECT_TRUE(visible == expected) << "pixels differ from ImageMagick's decode";
     }
 }
@@ -382,6 +385,7 @@ TEST(PCXTest, RefusesBadFiles) {
 }
 
 TEST(TGATest, ReadsEveryLayout) {
+    // clang-format off
     struct Case {
         const char* name;
         Bytes file;
@@ -405,6 +409,7 @@ TEST(TGATest, ReadsEveryLayout) {
          tgaHeader(0, 1, 1, 0, 2, 16, 2, 1, 8) + Bytes{0x1F, 0x7C, 0xE0, 0x03} + Bytes{0, 1}, 19,
          {248, 0, 248, 255, 0, 248, 0, 255}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         mirel::TGA image;
@@ -501,7 +506,8 @@ TEST(TGATest, SaveColourMappedWritesTheWholePalette) {
     mirel::TGA::save(gifSink, gif);
     Bytes gifWritten(gifSink.data(), gifSink.data() + gifSink.position());
     ASSERT_EQ(gifWritten.size(), 18u + 768 + 3);
-    EXPECT_EQ(Bytes(gifWritten.begin() + 18, gifWritten.begin() + 30), (Bytes{0, 0, 0, 1, 8, 16, 2, 16, 32, 3, 24, 48}));
+    EXPECT_EQ(Bytes(gifWritten.begin() + 18, gifWritten.begin() + 30),
+              (Bytes{0, 0, 0, 1, 8, 16, 2, 16, 32, 3, 24, 48}));
     EXPECT_EQ(Bytes(gifWritten.begin() + 30, gifWritten.begin() + 18 + 768), Bytes(768 - 12, 0));
 }
 

@@ -100,8 +100,8 @@ std::unique_ptr<XServer> XServer::start(const char* const* argv, int fd_slot, st
 }
 
 std::unique_ptr<XServer> XServer::start_xvfb(const std::string& screen, const char* const* extra, std::string* why) {
-    std::vector<const char*> argv = {"Xvfb", "-displayfd", "FD", "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                                     "-noreset"};
+    std::vector<const char*> argv = {"Xvfb",         "-displayfd", "FD",  "-screen", "0",
+                                     screen.c_str(), "-nolisten",  "tcp", "-noreset"};
     for (const char* const* e = extra; e && *e; ++e) argv.push_back(*e);
     argv.push_back(nullptr);
     return start(argv.data(), 2, why);
@@ -120,11 +120,13 @@ std::unique_ptr<XServer> XServer::start_xorg(const std::string& config, std::str
     int log_fd = mkstemp(log_template);
     if (log_fd >= 0) close(log_fd);
     std::string log = log_template;
-    const char* argv[] = {"Xorg",    "-displayfd", "FD",    "-config",  config.c_str(), "-noreset",
-                          "-nolisten", "tcp",      "-logfile", log.c_str(), "-novtswitch", "-sharevts", nullptr};
+    const char* argv[] = {"Xorg", "-displayfd", "FD",        "-config",     config.c_str(), "-noreset", "-nolisten",
+                          "tcp",  "-logfile",   log.c_str(), "-novtswitch", "-sharevts",    nullptr};
     std::unique_ptr<XServer> server = start(argv, 2, why);
-    if (server) server->m_logFile = log;
-    else unlink(log.c_str());
+    if (server)
+        server->m_logFile = log;
+    else
+        unlink(log.c_str());
     return server;
 }
 

@@ -44,6 +44,7 @@ class SharedDisplay {
 public:
     // Returns false (and a reason) when no display can be had.
     bool acquire(std::string* why);
+
 private:
     std::unique_ptr<XServer> m_own;
 };

@@ -173,6 +173,7 @@ TEST_F(TextureTest, StoredFormats) {
         int read_bytes;
         std::vector<uint8_t> read;
     };
+    // clang-format off
     const Case cases[] = {
         {"code 2 with alpha", 2, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, 2, GL_RGBA, GL_RGBA8,
          GL_RGBA, 4, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
@@ -193,6 +194,7 @@ TEST_F(TextureTest, StoredFormats) {
          GL_LUMINANCE8_ALPHA8, GL_LUMINANCE_ALPHA, 2, {10, 1, 20, 2, 30, 3, 40, 4}},
         {"code 17 intensity", 17, 0, {10, 20, 30, 40}, 17, GL_LUMINANCE, GL_INTENSITY8, GL_RED, 1, {10, 20, 30, 40}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto t = make(2, 2, c.format, c.alpha);
@@ -246,7 +248,8 @@ TEST_F(TextureTest, UploadsLeaveTheBoundTextureAlone) {
         {"range", [](GLTesk::GLTexture& x, const uint8_t* p) { return x.upload(p, 0, 16); }},
         {"one level", [](GLTesk::GLTexture& x, const uint8_t* p) { return x.upload(p, 4, 4, 1); }},
         {"area", [](GLTesk::GLTexture& x, const uint8_t* p) { return x.upload(p, 1, 1, 2, 2, 0); }},
-        {"beyond the last level", [](GLTesk::GLTexture& x, const uint8_t* p) { return x.upload_data(p, 0, 0, 1, 1, 5); }},
+        {"beyond the last level",
+         [](GLTesk::GLTexture& x, const uint8_t* p) { return x.upload_data(p, 0, 0, 1, 1, 5); }},
     };
     for (const Call& c : calls) {
         SCOPED_TRACE(c.name);
@@ -317,9 +320,9 @@ TEST_F(TextureTest, TraceLinesOnlyWhenTheirBitIsSet) {
     std::snprintf(data, sizeof data, "%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(pixels.data())));
     std::string tex = std::string("Tesk::Texture(") + id + ")::";
     std::string gl = std::string("Tesk::GLTexture(") + id + ")::";
-    std::string expected = gl + "GLTexture() - glGenTextures()\n" +
-                           tex + "upload(" + data + ", 0, 16)  (mipmap range upload)\n" +
-                           gl + "upload_data() - glTexImage2D(GL_TEXTURE_2D, 0, 32856, 2, 2, 0, 6408, GL_UNSIGNED_BYTE, " + data + ")\n";
+    std::string expected =
+        gl + "GLTexture() - glGenTextures()\n" + tex + "upload(" + data + ", 0, 16)  (mipmap range upload)\n" + gl +
+        "upload_data() - glTexImage2D(GL_TEXTURE_2D, 0, 32856, 2, 2, 0, 6408, GL_UNSIGNED_BYTE, " + data + ")\n";
     EXPECT_EQ(log.substr(0, expected.size()), expected);
     EXPECT_NE(log.find(gl + "upload_data() - glTexImage2D(GL_TEXTURE_2D, 1, 32856, 1, 1, 0, 6408"), std::string::npos);
     std::string last = tex + "upload() exit, status: OK\n";
