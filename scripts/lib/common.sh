@@ -4,29 +4,44 @@
 FRIMBLE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 FRIMBLE_BUILD="$FRIMBLE_ROOT/build"
 
-# Every Debian package the build, the data generator and the tests need.
-FRIMBLE_PACKAGES=(
-    cmake g++ make pkg-config
-    libgtest-dev libgmock-dev libbenchmark-dev
-    libode-dev libx11-dev libxxf86vm-dev libxtst-dev libxfixes-dev libgl-dev libgl1-mesa-dri
+# What building and running the game needs: the toolchain, the libraries the
+# game links, and those the data generator makes data.zip with (the font
+# included). scripts/play installs these alone.
+FRIMBLE_GAME_PACKAGES=(
+    cmake g++ make pkg-config gzip
+    libode-dev libx11-dev libxxf86vm-dev libgl-dev libgl1-mesa-dri
     libopenmpt-dev libsdl2-dev
-    libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev libdeflate-dev libisal-dev libspng-dev
-    clang libclang-rt-14-dev
+    libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev
+)
+
+# What only the tests, the benchmarks, the fuzzers, the Windows build and the
+# package check use.
+FRIMBLE_CHECK_PACKAGES=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    libxtst-dev libxfixes-dev
+    libdeflate-dev libisal-dev libspng-dev
+    clang libclang-rt-14-dev clang-format
     xvfb xauth x11-utils x11-apps xdotool imagemagick
     xserver-xorg-core xserver-xorg-video-dummy
-    zip unzip gzip zopfli openmpt123
+    zip unzip zopfli openmpt123
     dpkg-dev file lintian desktop-file-utils appstream man-db
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
     wine wine64
 )
 
+# Every Debian package the scripts use.
+FRIMBLE_PACKAGES=("${FRIMBLE_GAME_PACKAGES[@]}" "${FRIMBLE_CHECK_PACKAGES[@]}")
+
 frimble_as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
+# Installs those of the given packages that are missing (all of
+# FRIMBLE_PACKAGES when none are named).
 frimble_install_packages() {
-    local missing=() p
-    for p in "${FRIMBLE_PACKAGES[@]}"; do
+    local wanted=("$@") missing=() p
+    [ ${#wanted[@]} -gt 0 ] || wanted=("${FRIMBLE_PACKAGES[@]}")
+    for p in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -35,9 +50,26 @@ frimble_install_packages() {
     frimble_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Builds the given targets, or everything when none are named.
+# Builds the given targets, or everything when none are named, with the
+# tests and benchmarks configured.
 frimble_build() {
-    cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release \
+        -DFRIMBLE_TESTS=ON -DFRIMBLE_BENCH=ON >/dev/null
+    frimble_build_targets "$@"
+}
+
+# Builds the game and data.zip with FRIMBLE_GAME_PACKAGES alone: a fresh
+# build/ is configured without the tests and benchmarks, whose libraries may
+# be missing; one that scripts/check configured is left as it is.
+frimble_build_game() {
+    local options=()
+    grep -qs '^FRIMBLE_TESTS:BOOL=ON$' "$FRIMBLE_BUILD/CMakeCache.txt" ||
+        options=(-DFRIMBLE_TESTS=OFF -DFRIMBLE_BENCH=OFF)
+    cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
+    frimble_build_targets frimble-x11 data_archive
+}
+
+frimble_build_targets() {
     local targets=()
     [ $# -gt 0 ] && targets=(--target "$@")
     cmake --build "$FRIMBLE_BUILD" --parallel "$(nproc)" "${targets[@]}"
