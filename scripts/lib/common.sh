@@ -9,7 +9,7 @@ FRIMBLE_BUILD="$FRIMBLE_ROOT/build"
 # included). scripts/play installs these alone.
 FRIMBLE_GAME_PACKAGES=(
     cmake g++ make pkg-config gzip
-    libode-dev libx11-dev libxxf86vm-dev libgl-dev libgl1-mesa-dri
+    libode-dev libx11-dev libxxf86vm-dev libgl-dev libopengl-dev libgl1-mesa-dri
     libopenmpt-dev libsdl2-dev
     libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core libzip-dev
 )
