@@ -21,13 +21,13 @@ namespace datagen {
 // turned half a turn about y as the last step of build_car_chassis.
 namespace car {
 
-constexpr double kHalfLength = scene_shapes::ChassisSize[0] / 2; // to the bumpers
-constexpr double kBodyHalfLength = 1.44;
-constexpr double kHalfHeight = scene_shapes::ChassisSize[1] / 2;
-constexpr double kHalfWidth = scene_shapes::ChassisSize[2] / 2;
-constexpr double kCabinHalfWidth = 0.45;
-constexpr double kWheelRadius = scene_shapes::WheelRadius;
-constexpr int kWheelSegments = 20;
+constexpr double HalfLength = scene_shapes::ChassisSize[0] / 2; // to the bumpers
+constexpr double BodyHalfLength = 1.44;
+constexpr double HalfHeight = scene_shapes::ChassisSize[1] / 2;
+constexpr double HalfWidth = scene_shapes::ChassisSize[2] / 2;
+constexpr double CabinHalfWidth = 0.45;
+constexpr double WheelRadius = scene_shapes::WheelRadius;
+constexpr int WheelSegments = 20;
 
 // Side outlines in the x-y plane, counter-clockwise seen from +z.
 std::vector<ProfilePoint> body_outline();
@@ -37,17 +37,17 @@ std::vector<double> outline_marks(const std::vector<ProfilePoint>& outline);
 // The wheel's lathe profile, from the outer hub cap (+y) to the inner one.
 std::vector<ProfilePoint> wheel_profile();
 
-constexpr int kAtlasSize = 512;
-constexpr AtlasRect kBodySide{0, 0, 512, 96};     // x -1.5..1.5 by y 0.27..-0.27
-constexpr AtlasRect kBodyStrip{0, 96, 512, 192};  // along the outline by z
-constexpr AtlasRect kCabinSide{0, 192, 256, 320}; // x -0.5..1.0 by y 0.65..0.2
-constexpr AtlasRect kCabinStrip{256, 192, 512, 320};
-constexpr AtlasRect kWheel{0, 320, 512, 448};      // around by along the profile
-constexpr AtlasRect kChromeTrim{0, 448, 256, 512}; // bumpers
-constexpr AtlasRect kWing{256, 448, 512, 512};     // the rear wing and its struts
+constexpr int AtlasSize = 512;
+constexpr AtlasRect BodySide{0, 0, 512, 96};     // x -1.5..1.5 by y 0.27..-0.27
+constexpr AtlasRect BodyStrip{0, 96, 512, 192};  // along the outline by z
+constexpr AtlasRect CabinSide{0, 192, 256, 320}; // x -0.5..1.0 by y 0.65..0.2
+constexpr AtlasRect CabinStrip{256, 192, 512, 320};
+constexpr AtlasRect Wheel{0, 320, 512, 448};      // around by along the profile
+constexpr AtlasRect ChromeTrim{0, 448, 256, 512}; // bumpers
+constexpr AtlasRect Wing{256, 448, 512, 512};     // the rear wing and its struts
 
-constexpr double kSideTop = 0.27, kSideBottom = -0.27;
-constexpr double kCabinLeft = -0.5, kCabinRight = 1.0, kCabinTop = 0.65, kCabinBottom = 0.2;
+constexpr double SideTop = 0.27, SideBottom = -0.27;
+constexpr double CabinLeft = -0.5, CabinRight = 1.0, CabinTop = 0.65, CabinBottom = 0.2;
 
 } // namespace car
 

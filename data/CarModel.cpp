@@ -11,7 +11,7 @@ using namespace car;
 namespace car {
 
 std::vector<ProfilePoint> body_outline() {
-    const double e = kBodyHalfLength;
+    const double e = BodyHalfLength;
     return {{-e, -0.15}, {-e + 0.08, -0.25}, {e - 0.08, -0.25}, {e, -0.15},
             {e, 0.15},   {e - 0.1, 0.25},    {-e + 0.2, 0.25},  {-e, 0.12}};
 }
@@ -39,49 +39,45 @@ std::vector<ProfilePoint> wheel_profile() {
 
 namespace {
 
-constexpr int kBodySlices = 6; // bands across the car, for vertex lighting
-constexpr int kCabinSlices = 4;
+constexpr int BodySlices = 6; // bands across the car, for vertex lighting
+constexpr int CabinSlices = 4;
 
 Uv planar(const AtlasRect& rect, double x, double y, double left, double right, double top, double bottom) {
-    return rect.at((x - left) / (right - left), (y - top) / (bottom - top), kAtlasSize, kAtlasSize);
+    return rect.at((x - left) / (right - left), (y - top) / (bottom - top), AtlasSize, AtlasSize);
 }
 
 // Body, cabin, bumpers and wing, nose towards -x.
 MeshBuilder build_chassis_facing_back() {
     MeshBuilder mesh;
     const MeshBuilder body = make_prism(
-        body_outline(), -kHalfWidth, kHalfWidth, kBodySlices,
-        [](bool, double x, double y) {
-            return planar(kBodySide, x, y, -kHalfLength, kHalfLength, kSideTop, kSideBottom);
-        },
-        [](double along, double across, int) { return kBodyStrip.at(along, across, kAtlasSize, kAtlasSize); });
+        body_outline(), -HalfWidth, HalfWidth, BodySlices,
+        [](bool, double x, double y) { return planar(BodySide, x, y, -HalfLength, HalfLength, SideTop, SideBottom); },
+        [](double along, double across, int) { return BodyStrip.at(along, across, AtlasSize, AtlasSize); });
     const MeshBuilder cabin = make_prism(
-        cabin_outline(), -kCabinHalfWidth, kCabinHalfWidth, kCabinSlices,
-        [](bool, double x, double y) {
-            return planar(kCabinSide, x, y, kCabinLeft, kCabinRight, kCabinTop, kCabinBottom);
-        },
-        [](double along, double across, int) { return kCabinStrip.at(along, across, kAtlasSize, kAtlasSize); });
+        cabin_outline(), -CabinHalfWidth, CabinHalfWidth, CabinSlices,
+        [](bool, double x, double y) { return planar(CabinSide, x, y, CabinLeft, CabinRight, CabinTop, CabinBottom); },
+        [](double along, double across, int) { return CabinStrip.at(along, across, AtlasSize, AtlasSize); });
     mesh.append(body);
     mesh.append(cabin);
 
     // Chrome bumpers across both ends, reaching the ends of the chassis box.
     auto trim = [](const BoxCell& cell, double u, double v) {
-        return kChromeTrim.at((cell.i + u) / cell.nu, 1 - (cell.j + v) / cell.nv, kAtlasSize, kAtlasSize);
+        return ChromeTrim.at((cell.i + u) / cell.nu, 1 - (cell.j + v) / cell.nv, AtlasSize, AtlasSize);
     };
-    const double bumper_half = (kHalfLength - kBodyHalfLength + 0.04) * 0.5;
+    const double bumper_half = (HalfLength - BodyHalfLength + 0.04) * 0.5;
     for (double side : {-1.0, 1.0}) {
         Frame f;
-        f.origin = {side * (kHalfLength - bumper_half), -0.13, 0};
-        mesh.append(make_box({bumper_half, 0.08, kHalfWidth - 0.04}, 1, 1, 4, trim), f);
+        f.origin = {side * (HalfLength - bumper_half), -0.13, 0};
+        mesh.append(make_box({bumper_half, 0.08, HalfWidth - 0.04}, 1, 1, 4, trim), f);
     }
 
     // A rear wing on two struts.
     auto wing = [](const BoxCell& cell, double u, double v) {
-        return kWing.at((cell.i + u) / cell.nu, 1 - (cell.j + v) / cell.nv, kAtlasSize, kAtlasSize);
+        return Wing.at((cell.i + u) / cell.nu, 1 - (cell.j + v) / cell.nv, AtlasSize, AtlasSize);
     };
     Frame wf;
     wf.origin = {1.26, 0.445, 0};
-    mesh.append(make_box({0.16, 0.025, kHalfWidth - 0.06}, 2, 1, 4, wing), wf);
+    mesh.append(make_box({0.16, 0.025, HalfWidth - 0.06}, 2, 1, 4, wing), wf);
     for (double side : {-1.0, 1.0}) {
         Frame sf;
         sf.origin = {1.28, 0.335, side * 0.3};
@@ -104,9 +100,8 @@ MeshBuilder build_car_chassis() {
 }
 
 MeshBuilder build_car_wheel() {
-    return make_lathe(wheel_profile(), kWheelSegments, [](double along, double around, int) {
-        return kWheel.at(around, along, kAtlasSize, kAtlasSize);
-    });
+    return make_lathe(wheel_profile(), WheelSegments,
+                      [](double along, double around, int) { return Wheel.at(around, along, AtlasSize, AtlasSize); });
 }
 
 } // namespace datagen

@@ -11,40 +11,40 @@ using namespace car;
 
 namespace {
 
-const Rgb kPaint = rgb(206, 28, 36);
-const Rgb kPaintDark = rgb(128, 12, 20);
-const Rgb kStripe = rgb(248, 246, 236);
-const Rgb kGlass = rgb(40, 62, 96);
-const Rgb kChrome = rgb(210, 214, 222);
-const Rgb kRubber = rgb(30, 30, 32);
+const Rgb Paint = rgb(206, 28, 36);
+const Rgb PaintDark = rgb(128, 12, 20);
+const Rgb Stripe = rgb(248, 246, 236);
+const Rgb Glass = rgb(40, 62, 96);
+const Rgb Chrome = rgb(210, 214, 222);
+const Rgb Rubber = rgb(30, 30, 32);
 
 // Glossy paint: lighter towards the top of a panel.
-Rgb paint_at(float t) { return mix(mix(kPaint, rgb(240, 90, 90), 0.25f), kPaintDark, t * t); }
+Rgb paint_at(float t) { return mix(mix(Paint, rgb(240, 90, 90), 0.25f), PaintDark, t * t); }
 
 void paint_body_side(Canvas& c) {
-    const int x0 = int(kBodySide.x0), y0 = int(kBodySide.y0);
-    const int w = int(kBodySide.x1 - kBodySide.x0), h = int(kBodySide.y1 - kBodySide.y0);
-    auto px = [&](double x) { return float(x0 + (x + kHalfLength) / (2 * kHalfLength) * w); };
-    auto py = [&](double y) { return float(y0 + (kSideTop - y) / (kSideTop - kSideBottom) * h); };
+    const int x0 = int(BodySide.x0), y0 = int(BodySide.y0);
+    const int w = int(BodySide.x1 - BodySide.x0), h = int(BodySide.y1 - BodySide.y0);
+    auto px = [&](double x) { return float(x0 + (x + HalfLength) / (2 * HalfLength) * w); };
+    auto py = [&](double y) { return float(y0 + (SideTop - y) / (SideTop - SideBottom) * h); };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) c.set(x0 + x, y0 + y, paint_at(float(y) / h));
     // Racing stripe and a thin pinstripe below it.
-    c.fill_rect(x0, int(py(0.07)), x0 + w, int(py(0.0)), kStripe);
-    c.fill_rect(x0, int(py(-0.03)), x0 + w, int(py(-0.045)), kStripe);
+    c.fill_rect(x0, int(py(0.07)), x0 + w, int(py(0.0)), Stripe);
+    c.fill_rect(x0, int(py(-0.03)), x0 + w, int(py(-0.045)), Stripe);
     // Door seams and handle.
     const float dl = px(-0.25), dr = px(0.75), dt = py(0.24), db = py(-0.2);
-    c.line(dl, dt, dl, db, 1.5f, kPaintDark);
-    c.line(dr, dt, dr, db, 1.5f, kPaintDark);
-    c.line(dl, db, dr, db, 1.5f, kPaintDark);
-    c.rounded_rect(px(0.5), py(0.13), px(0.64), py(0.1), 2, kChrome);
+    c.line(dl, dt, dl, db, 1.5f, PaintDark);
+    c.line(dr, dt, dr, db, 1.5f, PaintDark);
+    c.line(dl, db, dr, db, 1.5f, PaintDark);
+    c.rounded_rect(px(0.5), py(0.13), px(0.64), py(0.1), 2, Chrome);
     // Race number on the door.
-    c.disc(px(0.25), py(0.0), 22, kStripe);
+    c.disc(px(0.25), py(0.0), 22, Stripe);
     c.ring(px(0.25), py(0.0), 22, 2, rgb(20, 20, 20));
     c.text(int(px(0.25)) - 13, int(py(0.0)) - 17, "7", 5, rgb(20, 20, 20));
     // Wheel arches with a chrome lip.
     for (double wx : {-0.9, 0.9}) {
         const float cx = px(wx), cy = py(-0.4), r = 0.35f * w / 3.0f;
-        c.disc(cx, cy, r + 4, kChrome);
+        c.disc(cx, cy, r + 4, Chrome);
         c.disc(cx, cy, r, rgb(18, 18, 20));
     }
     // Side lights: amber at the front (-x), red at the back.
@@ -54,8 +54,8 @@ void paint_body_side(Canvas& c) {
 
 void paint_body_strip(Canvas& c) {
     const std::vector<double> marks = outline_marks(body_outline());
-    const int x0 = int(kBodyStrip.x0), y0 = int(kBodyStrip.y0);
-    const int w = int(kBodyStrip.x1 - kBodyStrip.x0), h = int(kBodyStrip.y1 - kBodyStrip.y0);
+    const int x0 = int(BodyStrip.x0), y0 = int(BodyStrip.y0);
+    const int w = int(BodyStrip.x1 - BodyStrip.x0), h = int(BodyStrip.y1 - BodyStrip.y0);
     auto edge_x = [&](int edge, double f) {
         return float(x0 + (marks[size_t(edge)] + (marks[size_t(edge) + 1] - marks[size_t(edge)]) * f) * w);
     };
@@ -68,7 +68,7 @@ void paint_body_strip(Canvas& c) {
         for (float lane : {0.38f, 0.62f}) {
             const float half = h * 0.07f;
             c.fill_rect(int(edge_x(edge, 0)), int(y0 + lane * h - half), int(edge_x(edge, 1)) + 1,
-                        int(y0 + lane * h + half), kStripe);
+                        int(y0 + lane * h + half), Stripe);
         }
     }
     // Rear face: tail lights and a number plate.
@@ -84,25 +84,25 @@ void paint_body_strip(Canvas& c) {
         c.rounded_rect(l, y0 + h * 0.3f, r, y0 + h * 0.7f, 3, rgb(30, 30, 34));
         for (int k = 0; k < 6; ++k) {
             const float y = y0 + h * (0.33f + k * 0.065f);
-            c.line(l + 2, y, r - 2, y, 1.5f, kChrome);
+            c.line(l + 2, y, r - 2, y, 1.5f, Chrome);
         }
         for (float lane : {0.14f, 0.86f}) {
             const float cx = (l + r) * 0.5f, cy = y0 + h * lane;
-            c.disc(cx, cy, 8, kChrome);
+            c.disc(cx, cy, 8, Chrome);
             c.disc(cx, cy, 6, rgb(255, 246, 200));
             c.disc(cx - 2, cy - 2, 2, rgb(255, 255, 255));
         }
     }
     // Thin dark lines where the panels meet.
     for (size_t i = 1; i + 1 < marks.size(); ++i)
-        c.line(float(x0 + marks[i] * w), float(y0), float(x0 + marks[i] * w), float(y0 + h), 1.0f, kPaintDark, 0.6f);
+        c.line(float(x0 + marks[i] * w), float(y0), float(x0 + marks[i] * w), float(y0 + h), 1.0f, PaintDark, 0.6f);
 }
 
 void paint_cabin_side(Canvas& c) {
-    const int x0 = int(kCabinSide.x0), y0 = int(kCabinSide.y0);
-    const int w = int(kCabinSide.x1 - kCabinSide.x0), h = int(kCabinSide.y1 - kCabinSide.y0);
-    auto px = [&](double x) { return float(x0 + (x - kCabinLeft) / (kCabinRight - kCabinLeft) * w); };
-    auto py = [&](double y) { return float(y0 + (kCabinTop - y) / (kCabinTop - kCabinBottom) * h); };
+    const int x0 = int(CabinSide.x0), y0 = int(CabinSide.y0);
+    const int w = int(CabinSide.x1 - CabinSide.x0), h = int(CabinSide.y1 - CabinSide.y0);
+    auto px = [&](double x) { return float(x0 + (x - CabinLeft) / (CabinRight - CabinLeft) * w); };
+    auto py = [&](double y) { return float(y0 + (CabinTop - y) / (CabinTop - CabinBottom) * h); };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) c.set(x0 + x, y0 + y, paint_at(0.15f + 0.4f * y / h));
     // Two side windows inside the cabin's outline, split by a pillar.
@@ -115,9 +115,9 @@ void paint_cabin_side(Canvas& c) {
         const auto& ys = shape == &fx ? fy : ry;
         c.fill_sdf(
             x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys) - 2; },
-            kChrome);
+            Chrome);
         c.fill_sdf(
-            x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys); }, kGlass);
+            x0, y0, x0 + w, y0 + h, [&](float x, float y) { return convex_polygon_distance(x, y, xs, ys); }, Glass);
     }
     // A streak of reflected light across the glass.
     c.line(px(-0.1), py(0.36), px(0.12), py(0.53), 5, rgb(150, 180, 220), 0.5f);
@@ -126,22 +126,22 @@ void paint_cabin_side(Canvas& c) {
 
 void paint_cabin_strip(Canvas& c) {
     const std::vector<double> marks = outline_marks(cabin_outline());
-    const int x0 = int(kCabinStrip.x0), y0 = int(kCabinStrip.y0);
-    const int w = int(kCabinStrip.x1 - kCabinStrip.x0), h = int(kCabinStrip.y1 - kCabinStrip.y0);
+    const int x0 = int(CabinStrip.x0), y0 = int(CabinStrip.y0);
+    const int w = int(CabinStrip.x1 - CabinStrip.x0), h = int(CabinStrip.y1 - CabinStrip.y0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) c.set(x0 + x, y0 + y, paint_at(0.2f));
     // Rear window (edge 1) and windscreen (edge 3), framed in chrome.
     for (int edge : {1, 3}) {
         const float l = float(x0 + marks[size_t(edge)] * w), r = float(x0 + marks[size_t(edge) + 1] * w);
         const float inset = (r - l) * 0.14f;
-        c.rounded_rect(l + inset - 2, y0 + h * 0.1f - 2, r - inset + 2, y0 + h * 0.9f + 2, 4, kChrome);
-        c.rounded_rect(l + inset, y0 + h * 0.1f, r - inset, y0 + h * 0.9f, 3, kGlass);
+        c.rounded_rect(l + inset - 2, y0 + h * 0.1f - 2, r - inset + 2, y0 + h * 0.9f + 2, 4, Chrome);
+        c.rounded_rect(l + inset, y0 + h * 0.1f, r - inset, y0 + h * 0.9f, 3, Glass);
         c.line(l + inset + 6, y0 + h * 0.8f, r - inset - 6, y0 + h * 0.25f, 4, rgb(150, 180, 220), 0.5f);
     }
     // A white roof with a sign light on top, like a toy taxi's.
     {
         const float l = float(x0 + marks[2] * w), r = float(x0 + marks[3] * w);
-        c.fill_rect(int(l) + 2, y0, int(r) - 1, y0 + h, kStripe);
+        c.fill_rect(int(l) + 2, y0, int(r) - 1, y0 + h, Stripe);
         c.rounded_rect(l + (r - l) * 0.3f, y0 + h * 0.3f, r - (r - l) * 0.3f, y0 + h * 0.7f, 4, rgb(255, 200, 40));
     }
 }
@@ -149,8 +149,8 @@ void paint_cabin_strip(Canvas& c) {
 void paint_wheel(Canvas& c) {
     const std::vector<ProfilePoint> profile = wheel_profile();
     const int n = int(profile.size());
-    const int x0 = int(kWheel.x0), y0 = int(kWheel.y0);
-    const int w = int(kWheel.x1 - kWheel.x0), h = int(kWheel.y1 - kWheel.y0);
+    const int x0 = int(Wheel.x0), y0 = int(Wheel.y0);
+    const int w = int(Wheel.x1 - Wheel.x0), h = int(Wheel.y1 - Wheel.y0);
     for (int y = 0; y < h; ++y) {
         // Which part of the profile this row shows, folded so both hub faces match.
         float along = (y + 0.5f) / h * (n - 1);
@@ -167,14 +167,14 @@ void paint_wheel(Canvas& c) {
                 const float spoke = std::fabs(std::fmod(around * 5.0f, 1.0f) - 0.5f);
                 col = spoke < 0.22f && along > 2.4f && along < 3.6f ? rgb(50, 50, 56) : rgb(236, 236, 240);
             } else if (along < 6.0f) {
-                col = scale(kRubber, 1.0f + 0.4f * (1.0f - std::fabs(along - 5.0f)));
+                col = scale(Rubber, 1.0f + 0.4f * (1.0f - std::fabs(along - 5.0f)));
                 // Raised letters round the sidewall: short grey dashes.
                 const int slot = int(around * 48);
                 if (along > 4.6f && along < 5.4f && slot % 4 != 3 && slot % 2 == 0) col = rgb(110, 110, 116);
             } else {
                 // Tread: chunky blocks with grooves.
                 const float block = std::fmod(around * 40.0f, 1.0f);
-                col = block < 0.25f ? rgb(16, 16, 18) : kRubber;
+                col = block < 0.25f ? rgb(16, 16, 18) : Rubber;
             }
             const float grit = 0.95f + 0.05f * hash_unit(x, y, 91u);
             c.set(x0 + x, y0 + y, scale(col, grit));
@@ -184,25 +184,25 @@ void paint_wheel(Canvas& c) {
 
 void paint_trim(Canvas& c) {
     // Chrome: bright bands with a dark reflected horizon.
-    const int h = int(kChromeTrim.y1 - kChromeTrim.y0);
+    const int h = int(ChromeTrim.y1 - ChromeTrim.y0);
     for (int y = 0; y < h; ++y) {
         const float t = (y + 0.5f) / h;
         Rgb col = t < 0.45f ? mix(rgb(250, 252, 255), rgb(170, 176, 190), t / 0.45f)
                             : mix(rgb(70, 74, 84), rgb(200, 204, 214), (t - 0.45f) / 0.55f);
-        for (int x = int(kChromeTrim.x0); x < int(kChromeTrim.x1); ++x) c.set(x, int(kChromeTrim.y0) + y, col);
+        for (int x = int(ChromeTrim.x0); x < int(ChromeTrim.x1); ++x) c.set(x, int(ChromeTrim.y0) + y, col);
     }
     // The wing: body colour with a white stripe down the middle.
-    for (int y = int(kWing.y0); y < int(kWing.y1); ++y)
-        for (int x = int(kWing.x0); x < int(kWing.x1); ++x) {
-            const float t = float(y - kWing.y0) / float(kWing.y1 - kWing.y0);
-            c.set(x, y, std::fabs(t - 0.5f) < 0.12f ? kStripe : paint_at(0.2f + 0.3f * t));
+    for (int y = int(Wing.y0); y < int(Wing.y1); ++y)
+        for (int x = int(Wing.x0); x < int(Wing.x1); ++x) {
+            const float t = float(y - Wing.y0) / float(Wing.y1 - Wing.y0);
+            c.set(x, y, std::fabs(t - 0.5f) < 0.12f ? Stripe : paint_at(0.2f + 0.3f * t));
         }
 }
 
 } // namespace
 
 RgbaImage paint_car() {
-    Canvas c(kAtlasSize, kAtlasSize, rgb(40, 40, 44));
+    Canvas c(AtlasSize, AtlasSize, rgb(40, 40, 44));
     paint_body_side(c);
     paint_body_strip(c);
     paint_cabin_side(c);

@@ -6,8 +6,8 @@ namespace datagen {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kHalfPi = 0.5 * kPi;
+constexpr double TwoPi = 2.0 * Pi;
+constexpr double HalfPi = 0.5 * Pi;
 
 // Taylor series of sin on [-pi/2, pi/2]; the x^19 term is below 1e-13 there.
 double sin_reduced(double x) {
@@ -25,16 +25,16 @@ double sin_reduced(double x) {
 
 double det_sin(double radians) {
     // Whole turns off first (round to nearest), then fold into [-pi/2, pi/2].
-    double turns = radians / kTwoPi;
+    double turns = radians / TwoPi;
     long long whole = (long long)(turns < 0 ? turns - 0.5 : turns + 0.5);
-    double x = radians - double(whole) * kTwoPi;
-    if (x > kHalfPi)
-        x = kPi - x;
-    else if (x < -kHalfPi)
-        x = -kPi - x;
+    double x = radians - double(whole) * TwoPi;
+    if (x > HalfPi)
+        x = Pi - x;
+    else if (x < -HalfPi)
+        x = -Pi - x;
     return sin_reduced(x);
 }
 
-double det_cos(double radians) { return det_sin(radians + kHalfPi); }
+double det_cos(double radians) { return det_sin(radians + HalfPi); }
 
 } // namespace datagen

@@ -4,7 +4,7 @@
 // models come out bit-identical whatever libm the build machine carries.
 namespace datagen {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double Pi = 3.14159265358979323846;
 
 double det_sin(double radians);
 double det_cos(double radians);

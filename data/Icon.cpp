@@ -18,10 +18,10 @@ namespace datagen {
 namespace {
 
 // The drawing is laid out on a 256-unit square whatever the pixel size.
-constexpr float kDesign = 256.0f;
-constexpr int kSamplesAcross = 4;    // per pixel and axis
-constexpr float kOutline = 6.0f;     // design units around every shape
-constexpr float kRibbonHalf = 0.09f; // of a face's width
+constexpr float Design = 256.0f;
+constexpr int SamplesAcross = 4;    // per pixel and axis
+constexpr float Outline = 6.0f;     // design units around every shape
+constexpr float RibbonHalf = 0.09f; // of a face's width
 
 struct Point {
     float x, y;
@@ -29,8 +29,8 @@ struct Point {
 
 // The box: its top face's corners (back, right, front, left) and the three
 // lower corners (right, front, left).
-constexpr Point kTopBack{128, 38}, kTopRight{226, 84}, kTopFront{128, 130}, kTopLeft{30, 84};
-constexpr Point kBottomRight{226, 180}, kBottomFront{128, 226}, kBottomLeft{30, 180};
+constexpr Point TopBack{128, 38}, TopRight{226, 84}, TopFront{128, 130}, TopLeft{30, 84};
+constexpr Point BottomRight{226, 180}, BottomFront{128, 226}, BottomLeft{30, 180};
 
 // A parallelogram face: origin + a * along + b * across for a, b in [0, 1],
 // with the ribbon where a (and on the top also b) is near the middle.
@@ -42,10 +42,10 @@ struct Face {
 
 Point minus(Point p, Point q) { return Point{p.x - q.x, p.y - q.y}; }
 
-const Face kFaces[] = {
-    {kTopFront, minus(kTopRight, kTopFront), minus(kTopLeft, kTopFront), 1.12f, true},
-    {kBottomFront, minus(kBottomLeft, kBottomFront), minus(kTopFront, kBottomFront), 0.9f, false},
-    {kBottomFront, minus(kBottomRight, kBottomFront), minus(kTopFront, kBottomFront), 0.66f, false},
+const Face Faces[] = {
+    {TopFront, minus(TopRight, TopFront), minus(TopLeft, TopFront), 1.12f, true},
+    {BottomFront, minus(BottomLeft, BottomFront), minus(TopFront, BottomFront), 0.9f, false},
+    {BottomFront, minus(BottomRight, BottomFront), minus(TopFront, BottomFront), 0.66f, false},
 };
 
 // A bow loop: an ellipse turned by `angle` radians, with a shadowed opening.
@@ -55,18 +55,18 @@ struct Loop {
     Point hole; // centre of the opening, relative to the loop's centre in its own frame
 };
 
-const Loop kLoops[] = {
+const Loop Loops[] = {
     {{94, 58}, 40, 22, 0.44f, {-8, 0}},
     {{162, 58}, 40, 22, -0.44f, {8, 0}},
 };
-constexpr Point kKnot{128, 80};
-constexpr float kKnotRadius = 16;
-constexpr float kHoleAlong = 20, kHoleAcross = 9;
+constexpr Point Knot{128, 80};
+constexpr float KnotRadius = 16;
+constexpr float HoleAlong = 20, HoleAcross = 9;
 
-const Rgb kPaper = rgb(176, 18, 32);
-const Rgb kRibbon = rgb(240, 196, 76);
-const Rgb kRibbonShadow = rgb(150, 96, 24);
-const Rgb kOutlineColour = rgb(64, 10, 18);
+const Rgb Paper = rgb(176, 18, 32);
+const Rgb Ribbon = rgb(240, 196, 76);
+const Rgb RibbonShadow = rgb(150, 96, 24);
+const Rgb OutlineColour = rgb(64, 10, 18);
 
 // Approximate signed distance to an axis-aligned ellipse in its own frame
 // (exact on the axes, good enough for a fixed outline width).
@@ -87,8 +87,8 @@ Local loop_frame(const Loop& loop, float x, float y) {
 
 // Distance to the bow (both loops and the knot); negative inside.
 float bow_distance(float x, float y) {
-    float best = std::sqrt((x - kKnot.x) * (x - kKnot.x) + (y - kKnot.y) * (y - kKnot.y)) - kKnotRadius;
-    for (const Loop& loop : kLoops) {
+    float best = std::sqrt((x - Knot.x) * (x - Knot.x) + (y - Knot.y) * (y - Knot.y)) - KnotRadius;
+    for (const Loop& loop : Loops) {
         const Local p = loop_frame(loop, x, y);
         const float d = ellipse_distance(p.along, p.across, loop.radius_along, loop.radius_across);
         if (d < best) best = d;
@@ -97,14 +97,13 @@ float bow_distance(float x, float y) {
 }
 
 Rgb bow_colour(float x, float y) {
-    if (std::sqrt((x - kKnot.x) * (x - kKnot.x) + (y - kKnot.y) * (y - kKnot.y)) <= kKnotRadius)
-        return scale(kRibbon, 1.08f);
-    for (const Loop& loop : kLoops) {
+    if (std::sqrt((x - Knot.x) * (x - Knot.x) + (y - Knot.y) * (y - Knot.y)) <= KnotRadius) return scale(Ribbon, 1.08f);
+    for (const Loop& loop : Loops) {
         const Local p = loop_frame(loop, x, y);
-        if (ellipse_distance(p.along - loop.hole.x, p.across - loop.hole.y, kHoleAlong, kHoleAcross) <= 0)
-            return kRibbonShadow;
+        if (ellipse_distance(p.along - loop.hole.x, p.across - loop.hole.y, HoleAlong, HoleAcross) <= 0)
+            return RibbonShadow;
     }
-    return kRibbon;
+    return Ribbon;
 }
 
 // Solves origin + a * along + b * across = (x, y); false outside the face.
@@ -117,10 +116,8 @@ bool face_coordinates(const Face& face, float x, float y, float& a, float& b) {
 }
 
 float box_distance(float x, float y) {
-    static const std::vector<float> xs = {kTopBack.x,     kTopRight.x,   kBottomRight.x,
-                                          kBottomFront.x, kBottomLeft.x, kTopLeft.x};
-    static const std::vector<float> ys = {kTopBack.y,     kTopRight.y,   kBottomRight.y,
-                                          kBottomFront.y, kBottomLeft.y, kTopLeft.y};
+    static const std::vector<float> xs = {TopBack.x, TopRight.x, BottomRight.x, BottomFront.x, BottomLeft.x, TopLeft.x};
+    static const std::vector<float> ys = {TopBack.y, TopRight.y, BottomRight.y, BottomFront.y, BottomLeft.y, TopLeft.y};
     return convex_polygon_distance(x, y, xs, ys);
 }
 
@@ -131,19 +128,19 @@ bool icon_point(float x, float y, Rgb& colour) {
         colour = bow_colour(x, y);
         return true;
     }
-    if (bow < kOutline) {
-        colour = kOutlineColour;
+    if (bow < Outline) {
+        colour = OutlineColour;
         return true;
     }
-    for (const Face& face : kFaces) {
+    for (const Face& face : Faces) {
         float a, b;
         if (!face_coordinates(face, x, y, a, b)) continue;
-        const bool ribbon = std::fabs(a - 0.5f) < kRibbonHalf || (face.cross_band && std::fabs(b - 0.5f) < kRibbonHalf);
-        colour = scale(ribbon ? kRibbon : kPaper, face.light);
+        const bool ribbon = std::fabs(a - 0.5f) < RibbonHalf || (face.cross_band && std::fabs(b - 0.5f) < RibbonHalf);
+        colour = scale(ribbon ? Ribbon : Paper, face.light);
         return true;
     }
-    if (box_distance(x, y) < kOutline) {
-        colour = kOutlineColour;
+    if (box_distance(x, y) < Outline) {
+        colour = OutlineColour;
         return true;
     }
     return false;
@@ -162,8 +159,8 @@ RgbaImage paint_icon(int size) {
     image.width = size;
     image.height = size;
     image.pixels.resize(size_t(size) * size_t(size) * 4);
-    const float unit = kDesign / float(size);
-    const float samples = float(kSamplesAcross * kSamplesAcross);
+    const float unit = Design / float(size);
+    const float samples = float(SamplesAcross * SamplesAcross);
     uint8_t* out = image.pixels.data();
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px, out += 4) {
@@ -171,10 +168,10 @@ RgbaImage paint_icon(int size) {
             // keep their colour and fade by alpha alone.
             Rgb sum;
             int covered = 0;
-            for (int j = 0; j < kSamplesAcross; ++j) {
-                for (int i = 0; i < kSamplesAcross; ++i) {
-                    const float x = (float(px) + (float(i) + 0.5f) / kSamplesAcross) * unit;
-                    const float y = (float(py) + (float(j) + 0.5f) / kSamplesAcross) * unit;
+            for (int j = 0; j < SamplesAcross; ++j) {
+                for (int i = 0; i < SamplesAcross; ++i) {
+                    const float x = (float(px) + (float(i) + 0.5f) / SamplesAcross) * unit;
+                    const float y = (float(py) + (float(j) + 0.5f) / SamplesAcross) * unit;
                     Rgb c;
                     if (!icon_point(x, y, c)) continue;
                     sum = Rgb{sum.r + c.r, sum.g + c.g, sum.b + c.b};
@@ -193,13 +190,13 @@ RgbaImage paint_icon(int size) {
 
 void write_icons_beside(const std::string& archive) {
     const std::filesystem::path theme = std::filesystem::path(archive).parent_path() / "icons" / "hicolor";
-    for (int size : kIconSizes) {
+    for (int size : IconSizes) {
         const std::string edge = std::to_string(size);
         const std::filesystem::path folder = theme / (edge + "x" + edge) / "apps";
         std::error_code failure;
         std::filesystem::create_directories(folder, failure);
         if (failure) throw GeneratorError("cannot create " + folder.string() + ": " + failure.message());
-        write_file((folder / (std::string(kIconName) + ".png")).string(),
+        write_file((folder / (std::string(IconName) + ".png")).string(),
                    encode_png(paint_icon(size), PngChannels::Rgba));
     }
 }

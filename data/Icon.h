@@ -10,8 +10,8 @@ namespace datagen {
 
 // The desktop icon: a wrapped present with a bow, seen from above a corner, on
 // a transparent ground.
-constexpr const char* kIconName = "frimble";
-constexpr int kIconSizes[] = {48, 128, 256}; // pixels, square
+constexpr const char* IconName = "frimble";
+constexpr int IconSizes[] = {48, 128, 256}; // pixels, square
 
 // Paints the icon at `size` by `size` pixels with straight (not premultiplied) alpha.
 RgbaImage paint_icon(int size);

@@ -13,9 +13,9 @@ namespace datagen {
 
 namespace {
 
-constexpr double kWeldStep = 1e-5; // model units
+constexpr double WeldStep = 1e-5; // model units
 
-long long quantise(double v) { return (long long)std::llround(v / kWeldStep); }
+long long quantise(double v) { return (long long)std::llround(v / WeldStep); }
 
 } // namespace
 

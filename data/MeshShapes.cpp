@@ -18,10 +18,10 @@ struct FaceAxes {
     int u_axis, v_axis; // 0 x, 1 y, 2 z: which division count each uses
 };
 
-const FaceAxes kFaces[6] = {
-    {kFacePosX, {1, -1, 1}, {0, 0, -1}, {0, 1, 0}, 2, 1}, {kFaceNegX, {-1, -1, -1}, {0, 0, 1}, {0, 1, 0}, 2, 1},
-    {kFacePosY, {-1, 1, 1}, {1, 0, 0}, {0, 0, -1}, 0, 2}, {kFaceNegY, {-1, -1, -1}, {1, 0, 0}, {0, 0, 1}, 0, 2},
-    {kFacePosZ, {-1, -1, 1}, {1, 0, 0}, {0, 1, 0}, 0, 1}, {kFaceNegZ, {1, -1, -1}, {-1, 0, 0}, {0, 1, 0}, 0, 1},
+const FaceAxes Faces[6] = {
+    {FacePosX, {1, -1, 1}, {0, 0, -1}, {0, 1, 0}, 2, 1}, {FaceNegX, {-1, -1, -1}, {0, 0, 1}, {0, 1, 0}, 2, 1},
+    {FacePosY, {-1, 1, 1}, {1, 0, 0}, {0, 0, -1}, 0, 2}, {FaceNegY, {-1, -1, -1}, {1, 0, 0}, {0, 0, 1}, 0, 2},
+    {FacePosZ, {-1, -1, 1}, {1, 0, 0}, {0, 1, 0}, 0, 1}, {FaceNegZ, {1, -1, -1}, {-1, 0, 0}, {0, 1, 0}, 0, 1},
 };
 
 double component(Vec3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
@@ -32,7 +32,7 @@ MeshBuilder make_box(Vec3 half, int nx, int ny, int nz, const BoxUv& uv) {
     if (nx < 1 || ny < 1 || nz < 1) throw GeneratorError("box needs at least one division per axis");
     const int divisions[3] = {nx, ny, nz};
     MeshBuilder box;
-    for (const FaceAxes& f : kFaces) {
+    for (const FaceAxes& f : Faces) {
         const int nu = divisions[f.u_axis], nv = divisions[f.v_axis];
         const double su = 2.0 * component(half, f.u_axis), sv = 2.0 * component(half, f.v_axis);
         const Vec3 origin{f.origin.x * half.x, f.origin.y * half.y, f.origin.z * half.z};
@@ -65,7 +65,7 @@ MeshBuilder make_lathe(const std::vector<ProfilePoint>& profile, int segments, c
     for (int k = 1; k + 1 < n; ++k) {
         ring_base[size_t(k)] = uint32_t(lathe.positions().size());
         for (int j = 0; j < segments; ++j) {
-            const double angle = 2.0 * kPi * j / segments;
+            const double angle = 2.0 * Pi * j / segments;
             lathe.vertex({profile[k].r * det_sin(angle), profile[k].y, profile[k].r * det_cos(angle)});
         }
     }
@@ -99,7 +99,7 @@ MeshBuilder make_lathe(const std::vector<ProfilePoint>& profile, int segments, c
 MeshBuilder make_sphere(double radius, int rings, int segments, const LatheUv& uv) {
     std::vector<ProfilePoint> profile;
     for (int k = 0; k <= rings; ++k) {
-        const double polar = kPi * k / rings;
+        const double polar = Pi * k / rings;
         double r = radius * det_sin(polar);
         if (k == 0 || k == rings) r = 0.0;
         profile.push_back({r, radius * det_cos(polar)});
@@ -112,9 +112,9 @@ MeshBuilder make_torus(double major, double minor, int ring_segments, int tube_s
         throw GeneratorError("torus needs three segments each way and major > minor > 0");
     MeshBuilder torus;
     for (int i = 0; i < ring_segments; ++i) {
-        const double theta = 2.0 * kPi * i / ring_segments;
+        const double theta = 2.0 * Pi * i / ring_segments;
         for (int j = 0; j < tube_segments; ++j) {
-            const double phi = 2.0 * kPi * j / tube_segments;
+            const double phi = 2.0 * Pi * j / tube_segments;
             const double r = major + minor * det_cos(phi);
             torus.vertex({r * det_sin(theta), minor * det_sin(phi), r * det_cos(theta)});
         }

@@ -10,7 +10,7 @@
 namespace datagen {
 
 // Faces of a box, named by their outward normal.
-enum BoxFace { kFacePosX, kFaceNegX, kFacePosY, kFaceNegY, kFacePosZ, kFaceNegZ };
+enum BoxFace { FacePosX, FaceNegX, FacePosY, FaceNegY, FacePosZ, FaceNegZ };
 
 // One grid cell of a box face. u runs to the right and v upwards as the face
 // is seen from outside (for the top face "up" is -z, for the bottom face +z);

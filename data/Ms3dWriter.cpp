@@ -13,11 +13,11 @@ namespace datagen {
 
 namespace {
 
-constexpr int kVersion = 4;
-constexpr size_t kMaxCount = 65535;
-constexpr int kNameSize = 32;
-constexpr int kFileNameSize = 128;
-constexpr float kFramesPerSecond = 24.0f;
+constexpr int Version = 4;
+constexpr size_t MaxCount = 65535;
+constexpr int NameSize = 32;
+constexpr int FileNameSize = 128;
+constexpr float FramesPerSecond = 24.0f;
 
 class Bytes {
 public:
@@ -46,10 +46,10 @@ public:
 std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& texture) {
     const auto& positions = mesh.positions();
     const auto& triangles = mesh.triangles();
-    if (positions.size() > kMaxCount || triangles.size() > kMaxCount)
+    if (positions.size() > MaxCount || triangles.size() > MaxCount)
         throw GeneratorError("model too large for MS3D: " + std::to_string(positions.size()) + " vertices, " +
                              std::to_string(triangles.size()) + " triangles");
-    if (texture.size() >= kFileNameSize) throw GeneratorError("texture name too long for MS3D: " + texture);
+    if (texture.size() >= FileNameSize) throw GeneratorError("texture name too long for MS3D: " + texture);
 
     std::vector<uint32_t> uses(positions.size(), 0);
     for (const MeshTriangle& t : triangles)
@@ -57,7 +57,7 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
 
     Bytes b;
     b.text("MS3D000000", 10);
-    b.u32(uint32_t(kVersion));
+    b.u32(uint32_t(Version));
 
     b.u16(uint32_t(positions.size()));
     for (size_t i = 0; i < positions.size(); ++i) {
@@ -103,13 +103,13 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
 
     b.u16(1); // groups
     b.u8(0);
-    b.text("model", kNameSize);
+    b.text("model", NameSize);
     b.u16(uint32_t(triangles.size()));
     for (size_t i = 0; i < triangles.size(); ++i) b.u16(uint32_t(i));
     b.u8(0); // material 0
 
     b.u16(1); // materials
-    b.text("material", kNameSize);
+    b.text("material", NameSize);
     const float ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     const float diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     const float specular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
@@ -119,10 +119,10 @@ std::vector<uint8_t> encode_ms3d(const MeshBuilder& mesh, const std::string& tex
     b.f32(0.0f); // shininess
     b.f32(1.0f); // transparency: opaque
     b.u8(0);     // mode
-    b.text(texture, kFileNameSize);
-    b.text("", kFileNameSize);
+    b.text(texture, FileNameSize);
+    b.text("", FileNameSize);
 
-    b.f32(kFramesPerSecond);
+    b.f32(FramesPerSecond);
     b.f32(0.0f); // current time
     b.u32(1);    // total frames
     b.u16(0);    // joints

@@ -138,17 +138,17 @@ void paint_tile(Canvas& atlas, const TileArea& t, const std::function<void(Canva
 } // namespace
 
 RgbaImage paint_ramps() {
-    Canvas c(kAtlasSize, kAtlasSize);
-    paint_tile(c, kRampTopArea, [](Canvas& t, const AtlasRect& r) {
+    Canvas c(AtlasSize, AtlasSize);
+    paint_tile(c, RampTopArea, [](Canvas& t, const AtlasRect& r) {
         paint_painted_boards(t, r, 4, rgb(40, 104, 190), 11u);
         paint_chevrons(t, r);
     });
-    paint_tile(c, kShelfTopArea, [](Canvas& t, const AtlasRect& r) { paint_shelf(t, r, 1.0f, 21u); });
-    paint_tile(c, kRampEdgeArea, [](Canvas& t, const AtlasRect& r) { paint_edge(t, r, rgb(200, 40, 40)); });
-    paint_tile(c, kShelfEdgeArea, [](Canvas& t, const AtlasRect& r) { paint_edge(t, r, rgb(176, 120, 66)); });
-    paint_tile(c, kRampUnderArea,
+    paint_tile(c, ShelfTopArea, [](Canvas& t, const AtlasRect& r) { paint_shelf(t, r, 1.0f, 21u); });
+    paint_tile(c, RampEdgeArea, [](Canvas& t, const AtlasRect& r) { paint_edge(t, r, rgb(200, 40, 40)); });
+    paint_tile(c, ShelfEdgeArea, [](Canvas& t, const AtlasRect& r) { paint_edge(t, r, rgb(176, 120, 66)); });
+    paint_tile(c, RampUnderArea,
                [](Canvas& t, const AtlasRect& r) { paint_painted_boards(t, r, 4, rgb(30, 70, 130), 31u); });
-    paint_tile(c, kShelfUnderArea, [](Canvas& t, const AtlasRect& r) { paint_shelf_underside(t, r, 41u); });
+    paint_tile(c, ShelfUnderArea, [](Canvas& t, const AtlasRect& r) { paint_shelf_underside(t, r, 41u); });
     return c.to_image();
 }
 

@@ -13,18 +13,17 @@ struct Surface {
     double width, height;
 };
 
-const Surface kWalls[4] = {
-    {{-kHalfExtent, 0, -kHalfExtent}, {1, 0, 0}, {0, 1, 0}, 2 * kHalfExtent, kHeight},
-    {{kHalfExtent, 0, kHalfExtent}, {-1, 0, 0}, {0, 1, 0}, 2 * kHalfExtent, kHeight},
-    {{-kHalfExtent, 0, kHalfExtent}, {0, 0, -1}, {0, 1, 0}, 2 * kHalfExtent, kHeight},
-    {{kHalfExtent, 0, -kHalfExtent}, {0, 0, 1}, {0, 1, 0}, 2 * kHalfExtent, kHeight},
+const Surface Walls[4] = {
+    {{-HalfExtent, 0, -HalfExtent}, {1, 0, 0}, {0, 1, 0}, 2 * HalfExtent, Height},
+    {{HalfExtent, 0, HalfExtent}, {-1, 0, 0}, {0, 1, 0}, 2 * HalfExtent, Height},
+    {{-HalfExtent, 0, HalfExtent}, {0, 0, -1}, {0, 1, 0}, 2 * HalfExtent, Height},
+    {{HalfExtent, 0, -HalfExtent}, {0, 0, 1}, {0, 1, 0}, 2 * HalfExtent, Height},
 };
 
-const Surface kFloorSurface{{-kHalfExtent, 0, kHalfExtent}, {1, 0, 0}, {0, 0, -1}, 2 * kHalfExtent, 2 * kHalfExtent};
-const Surface kCeilingSurface{
-    {-kHalfExtent, kHeight, -kHalfExtent}, {1, 0, 0}, {0, 0, 1}, 2 * kHalfExtent, 2 * kHalfExtent};
+const Surface FloorSurface{{-HalfExtent, 0, HalfExtent}, {1, 0, 0}, {0, 0, -1}, 2 * HalfExtent, 2 * HalfExtent};
+const Surface CeilingSurface{{-HalfExtent, Height, -HalfExtent}, {1, 0, 0}, {0, 0, 1}, 2 * HalfExtent, 2 * HalfExtent};
 
-Uv tile(const AtlasRect& rect, double u, double v) { return rect.at(u, 1.0 - v, kAtlasSize, kAtlasSize); }
+Uv tile(const AtlasRect& rect, double u, double v) { return rect.at(u, 1.0 - v, AtlasSize, AtlasSize); }
 
 // A cell that shows one tile, optionally mirrored so a repeated floor tile
 // does not read as a grid.
@@ -38,7 +37,7 @@ void add_cell(MeshBuilder& mesh, const Surface& s, double u0, double u1, double 
 }
 
 const Feature* feature_at(int wall, int column, int row) {
-    for (const Feature& f : kFeatures)
+    for (const Feature& f : Features)
         if (f.wall == wall && column >= f.column && column < f.column + f.columns && row >= f.row &&
             row < f.row + f.rows)
             return &f;
@@ -46,22 +45,22 @@ const Feature* feature_at(int wall, int column, int row) {
 }
 
 void add_wall(MeshBuilder& mesh, int wall) {
-    const Surface& s = kWalls[wall];
-    const double column_width = s.width / kColumns;
-    for (int row = 0; row < kRowCount; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
+    const Surface& s = Walls[wall];
+    const double column_width = s.width / Columns;
+    for (int row = 0; row < RowCount; ++row) {
+        for (int column = 0; column < Columns; ++column) {
             const double u0 = column * column_width, u1 = (column + 1) * column_width;
-            const double v0 = kRowY[row], v1 = kRowY[row + 1];
+            const double v0 = RowY[row], v1 = RowY[row + 1];
             if (const Feature* f = feature_at(wall, column, row)) {
                 const double s0 = double(column - f->column) / f->columns;
                 const double t0 = double(row - f->row) / f->rows;
                 add_cell(mesh, s, u0, u1, v0, v1, f->rect, s0, s0 + 1.0 / f->columns, t0, t0 + 1.0 / f->rows);
                 continue;
             }
-            const AtlasRect& rect = row == kSkirtingRow  ? kSkirting
-                                    : row == kFriezeRow  ? kFrieze
-                                    : row == kCorniceRow ? kCornice
-                                                         : kWallpaper;
+            const AtlasRect& rect = row == SkirtingRow  ? Skirting
+                                    : row == FriezeRow  ? Frieze
+                                    : row == CorniceRow ? Cornice
+                                                        : Wallpaper;
             add_cell(mesh, s, u0, u1, v0, v1, rect, 0, 1, 0, 1);
         }
     }
@@ -70,9 +69,9 @@ void add_wall(MeshBuilder& mesh, int wall) {
 // mirror_u / mirror_v: which ways the tiles may be turned over (the floor's
 // boards only along their length, or rows of boards would meet mismatched).
 void add_grid(MeshBuilder& mesh, const Surface& s, const AtlasRect& rect, bool mirror_u, bool mirror_v) {
-    const double cell_u = s.width / kColumns, cell_v = s.height / kColumns;
-    for (int j = 0; j < kColumns; ++j) {
-        for (int i = 0; i < kColumns; ++i) {
+    const double cell_u = s.width / Columns, cell_v = s.height / Columns;
+    for (int j = 0; j < Columns; ++j) {
+        for (int i = 0; i < Columns; ++i) {
             // A fixed checker of mirrorings: tiles are seamless either way round.
             const bool flip_u = mirror_u && ((i * 7 + j * 3) % 5) < 2;
             const bool flip_v = mirror_v && ((i * 3 + j * 5) % 7) < 3;
@@ -86,8 +85,8 @@ void add_grid(MeshBuilder& mesh, const Surface& s, const AtlasRect& rect, bool m
 
 MeshBuilder build_room() {
     MeshBuilder mesh;
-    add_grid(mesh, kFloorSurface, kFloor, true, false);
-    add_grid(mesh, kCeilingSurface, kCeiling, true, true);
+    add_grid(mesh, FloorSurface, Floor, true, false);
+    add_grid(mesh, CeilingSurface, Ceiling, true, true);
     for (int wall = 0; wall < 4; ++wall) add_wall(mesh, wall);
     // The cells were built apart; sharing their corners closes the room.
     mesh.weld();

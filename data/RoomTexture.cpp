@@ -57,7 +57,7 @@ void paint_floor(Canvas& c, int x0, int y0) {
 // A snowflake: six arms with two pairs of branches each.
 void snowflake(Canvas& c, float cx, float cy, float radius, float width, Rgb col, float alpha) {
     for (int arm = 0; arm < 6; ++arm) {
-        const double a = kPi / 3.0 * arm + kPi / 2.0;
+        const double a = Pi / 3.0 * arm + Pi / 2.0;
         const float dx = float(det_cos(a)), dy = float(det_sin(a));
         c.line(cx, cy, cx + dx * radius, cy + dy * radius, width, col, alpha);
         for (int k = 1; k <= 2; ++k) {
@@ -65,7 +65,7 @@ void snowflake(Canvas& c, float cx, float cy, float radius, float width, Rgb col
             const float bx = cx + dx * along, by = cy + dy * along;
             const float branch = radius * 0.32f / k;
             for (int side = -1; side <= 1; side += 2) {
-                const double b = a + side * kPi / 4.0;
+                const double b = a + side * Pi / 4.0;
                 c.line(bx, by, bx + float(det_cos(b)) * branch, by + float(det_sin(b)) * branch, width * 0.8f, col,
                        alpha);
             }
@@ -173,7 +173,7 @@ void paint_frieze(Canvas& c, int x0, int y0) {
         for (int k = 0; k < 220; ++k) {
             const float x = rnd.range(-4, 132);
             const float y = swag_y(x) + rnd.range(-9, 9);
-            const double a = rnd.range(0, float(2 * kPi));
+            const double a = rnd.range(0, float(2 * Pi));
             const float len = rnd.range(5, 9);
             for (int copy = -1; copy <= 1; ++copy) {
                 const float cx = x + copy * w;
@@ -410,7 +410,7 @@ void paint_picture_tree(Canvas& c, int x0, int y0) {
     }
     // Star on top.
     for (int arm = 0; arm < 5; ++arm) {
-        const double a = -kPi / 2 + arm * 2 * kPi / 5;
+        const double a = -Pi / 2 + arm * 2 * Pi / 5;
         p.line(64, 24, 64 + float(det_cos(a)) * 9, 24 + float(det_sin(a)) * 9, 3.5f, rgb(255, 220, 80));
     }
     p.fill_rect(34, 100, 52, 112, rgb(200, 30, 40));
@@ -430,16 +430,16 @@ void paint_wreath(Canvas& c, int x0, int y0) {
     const Rgb greens[3] = {rgb(18, 60, 30), rgb(30, 90, 42), rgb(56, 126, 60)};
     for (int layer = 0; layer < 3; ++layer) {
         for (int k = 0; k < 260; ++k) {
-            const double a = rnd.range(0, float(2 * kPi));
+            const double a = rnd.range(0, float(2 * Pi));
             const float r = rnd.range(26, 42);
             const float x = cx + float(det_cos(a)) * r, y = cy + float(det_sin(a)) * r;
-            const double d = a + kPi / 2 + rnd.range(-0.8f, 0.8f);
+            const double d = a + Pi / 2 + rnd.range(-0.8f, 0.8f);
             const float len = rnd.range(5, 10);
             p.line(x, y, x + float(det_cos(d)) * len, y + float(det_sin(d)) * len, 2.0f, greens[layer]);
         }
     }
     for (int k = 0; k < 10; ++k) {
-        const double a = k * 2 * kPi / 10 + 0.3;
+        const double a = k * 2 * Pi / 10 + 0.3;
         const float x = cx + float(det_cos(a)) * 34, y = cy + float(det_sin(a)) * 34;
         p.disc(x, y, 3.5f, rgb(200, 20, 30));
         p.disc(x - 1, y - 1, 1.2f, rgb(255, 200, 200), 0.7f);
@@ -461,13 +461,13 @@ void paint_clock(Canvas& c, int x0, int y0) {
     c.ring(cx, cy, 46, 4, rgb(220, 180, 90));
     c.disc(cx, cy, 42, rgb(244, 238, 220));
     for (int h = 0; h < 12; ++h) {
-        const double a = h * 2 * kPi / 12;
+        const double a = h * 2 * Pi / 12;
         const float dx = float(det_sin(a)), dy = -float(det_cos(a));
         const float inner = h % 3 == 0 ? 30.0f : 34.0f;
         c.line(cx + dx * inner, cy + dy * inner, cx + dx * 39, cy + dy * 39, h % 3 == 0 ? 3.5f : 2.0f, rgb(40, 30, 30));
     }
     // Five to twelve: nearly time for presents.
-    const double minute = -5 * 2 * kPi / 60, hour = 11.92 * 2 * kPi / 12;
+    const double minute = -5 * 2 * Pi / 60, hour = 11.92 * 2 * Pi / 12;
     c.line(cx, cy, cx + float(det_sin(hour)) * 22, cy - float(det_cos(hour)) * 22, 4.5f, rgb(30, 24, 24));
     c.line(cx, cy, cx + float(det_sin(minute)) * 34, cy - float(det_cos(minute)) * 34, 3.0f, rgb(30, 24, 24));
     c.disc(cx, cy, 4, rgb(180, 30, 30));
@@ -501,46 +501,46 @@ void paint_banner(Canvas& c, int x0, int y0) {
 } // namespace
 
 RgbaImage paint_room() {
-    Canvas c(kAtlasSize, kAtlasSize, rgb(128, 128, 128));
+    Canvas c(AtlasSize, AtlasSize, rgb(128, 128, 128));
     {
         Canvas tile(256, 256);
         paint_floor(tile, 0, 0);
-        place_tile(c, tile, kFloorArea);
+        place_tile(c, tile, FloorArea);
     }
     {
         Canvas tile(128, 128);
         paint_wallpaper(tile, 0, 0, 128, 128);
-        place_tile(c, tile, kWallpaperArea);
+        place_tile(c, tile, WallpaperArea);
     }
     {
         Canvas tile(128, 64);
         paint_ceiling(tile, 0, 0, 128, 64);
-        place_tile(c, tile, kCeilingArea);
+        place_tile(c, tile, CeilingArea);
     }
     {
         Canvas tile(128, 32);
         const float cornice[] = {0.70f, 0.86f, 1.0f, 0.95f, 0.80f, 0.92f, 1.0f, 0.75f};
         paint_moulding(tile, 0, 0, 128, 32, cornice, 8, false);
-        place_tile(c, tile, kCorniceArea);
+        place_tile(c, tile, CorniceArea);
     }
     {
         Canvas tile(128, 32);
         const float skirting[] = {0.78f, 1.0f, 0.9f, 0.96f, 0.96f, 0.96f, 0.94f, 0.86f};
         paint_moulding(tile, 0, 0, 128, 32, skirting, 8, true);
-        place_tile(c, tile, kSkirtingArea);
+        place_tile(c, tile, SkirtingArea);
     }
     {
         Canvas tile(128, 96);
         paint_frieze(tile, 0, 0);
-        place_tile(c, tile, kFriezeArea);
+        place_tile(c, tile, FriezeArea);
     }
-    paint_clock(c, int(kClock.x0), int(kClock.y0));
-    paint_window(c, int(kWindow.x0), int(kWindow.y0));
-    paint_picture_hills(c, int(kPictureHills.x0), int(kPictureHills.y0));
-    paint_picture_candle(c, int(kPictureCandle.x0), int(kPictureCandle.y0));
-    paint_picture_tree(c, int(kPictureTree.x0), int(kPictureTree.y0));
-    paint_wreath(c, int(kWreath.x0), int(kWreath.y0));
-    paint_banner(c, int(kBanner.x0), int(kBanner.y0));
+    paint_clock(c, int(Clock.x0), int(Clock.y0));
+    paint_window(c, int(Window.x0), int(Window.y0));
+    paint_picture_hills(c, int(PictureHills.x0), int(PictureHills.y0));
+    paint_picture_candle(c, int(PictureCandle.x0), int(PictureCandle.y0));
+    paint_picture_tree(c, int(PictureTree.x0), int(PictureTree.y0));
+    paint_wreath(c, int(Wreath.x0), int(Wreath.y0));
+    paint_banner(c, int(Banner.x0), int(Banner.y0));
     return c.to_image();
 }
 

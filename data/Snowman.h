@@ -14,15 +14,15 @@ namespace datagen {
 // inside the bounding box of the two spheres, and a top hat above them.
 namespace snowman {
 
-constexpr double kBodyRadius = scene_shapes::SnowmanBodyRadius, kBodyY = scene_shapes::SnowmanBodyY;
-constexpr double kHeadRadius = scene_shapes::SnowmanHeadRadius, kHeadY = scene_shapes::SnowmanHeadY;
+constexpr double BodyRadius = scene_shapes::SnowmanBodyRadius, BodyY = scene_shapes::SnowmanBodyY;
+constexpr double HeadRadius = scene_shapes::SnowmanHeadRadius, HeadY = scene_shapes::SnowmanHeadY;
 
-constexpr int kAtlasSize = 512;
-constexpr AtlasRect kBodySnow{0, 0, 512, 256}; // around by top-to-bottom
-constexpr AtlasRect kHeadSnow{0, 256, 512, 384};
-constexpr AtlasRect kCoal{0, 384, 128, 512};
-constexpr AtlasRect kCarrot{128, 384, 256, 512}; // around by tip-to-base
-constexpr AtlasRect kScarf{256, 384, 512, 512};  // round the neck by round the tube
+constexpr int AtlasSize = 512;
+constexpr AtlasRect BodySnow{0, 0, 512, 256}; // around by top-to-bottom
+constexpr AtlasRect HeadSnow{0, 256, 512, 384};
+constexpr AtlasRect Coal{0, 384, 128, 512};
+constexpr AtlasRect Carrot{128, 384, 256, 512}; // around by tip-to-base
+constexpr AtlasRect Scarf{256, 384, 512, 512};  // round the neck by round the tube
 
 } // namespace snowman
 

@@ -74,18 +74,18 @@ void paint_scarf(Canvas& c, const AtlasRect& r) {
 } // namespace
 
 RgbaImage paint_snowman() {
-    Canvas c(kAtlasSize, kAtlasSize, rgb(240, 244, 250));
-    paint_snow(c, kBodySnow, 101u, 0.25f, 0.1f);
-    paint_snow(c, kHeadSnow, 202u, 0.12f, 0.0f);
+    Canvas c(AtlasSize, AtlasSize, rgb(240, 244, 250));
+    paint_snow(c, BodySnow, 101u, 0.25f, 0.1f);
+    paint_snow(c, HeadSnow, 202u, 0.12f, 0.0f);
     // Rosy cheeks either side of the nose: the face is at half a turn.
-    const float hx = float(kHeadSnow.x0), hy = float(kHeadSnow.y0);
-    const float hw = float(kHeadSnow.x1 - kHeadSnow.x0), hh = float(kHeadSnow.y1 - kHeadSnow.y0);
+    const float hx = float(HeadSnow.x0), hy = float(HeadSnow.y0);
+    const float hw = float(HeadSnow.x1 - HeadSnow.x0), hh = float(HeadSnow.y1 - HeadSnow.y0);
     for (float side : {-1.0f, 1.0f})
         for (int k = 0; k < 6; ++k)
             c.disc(hx + hw * (0.5f + side * 0.07f), hy + hh * 0.56f, 14.0f - 2 * k, rgb(255, 140, 150), 0.09f);
-    paint_coal(c, kCoal);
-    paint_carrot(c, kCarrot);
-    paint_scarf(c, kScarf);
+    paint_coal(c, Coal);
+    paint_carrot(c, Carrot);
+    paint_scarf(c, Scarf);
     return c.to_image();
 }
 

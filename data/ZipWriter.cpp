@@ -13,10 +13,10 @@ namespace datagen {
 namespace {
 
 // 24 December 2026, 18:00:00, in MS-DOS form (no time zone involved).
-constexpr uint16_t kDosDate = ((2026 - 1980) << 9) | (12 << 5) | 24;
-constexpr uint16_t kDosTime = (18 << 11) | (0 << 5) | 0;
-constexpr uint32_t kUnixFileMode = 0100644;
-constexpr uint32_t kDeflateLevel = 9;
+constexpr uint16_t DosDate = ((2026 - 1980) << 9) | (12 << 5) | 24;
+constexpr uint16_t DosTime = (18 << 11) | (0 << 5) | 0;
+constexpr uint32_t UnixFileMode = 0100644;
+constexpr uint32_t DeflateLevel = 9;
 
 [[noreturn]] void fail(const std::string& what, zip_error_t* error) {
     std::string message = "writing the archive: " + what;
@@ -52,9 +52,9 @@ std::vector<uint8_t> ZipWriter::build() const {
             fail("adding " + member.name, zip_get_error(archive));
         }
         const zip_uint64_t i = zip_uint64_t(index);
-        if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, kDeflateLevel) != 0 ||
-            zip_file_set_dostime(archive, i, kDosTime, kDosDate, 0) != 0 ||
-            zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, kUnixFileMode << 16) != 0)
+        if (zip_set_file_compression(archive, i, ZIP_CM_DEFLATE, DeflateLevel) != 0 ||
+            zip_file_set_dostime(archive, i, DosTime, DosDate, 0) != 0 ||
+            zip_file_set_external_attributes(archive, i, 0, ZIP_OPSYS_UNIX, UnixFileMode << 16) != 0)
             fail("setting the attributes of " + member.name, zip_get_error(archive));
     }
 

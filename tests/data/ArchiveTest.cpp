@@ -17,16 +17,16 @@ namespace {
 
 using namespace datatest;
 
-const char* const kMembers[] = {
+const char* const Members[] = {
     "texture/font.png",      "mesh/frosty.ms3d",    "texture/frosty.png",      "soundtrack/q-zel99.xm",
     "mesh/car_chassis.ms3d", "mesh/car_wheel.ms3d", "texture/car_chassis.png", "mesh/room.ms3d",
     "texture/room.png",      "mesh/ramps.ms3d",     "texture/ramps.png",       "mesh/box.ms3d",
     "texture/present.png",   "soundtrack/PT82.xm",  "mesh/pt82.ms3d",          "texture/pt82.png",
 };
 
-constexpr size_t kMaxArchiveBytes = 4u << 20;
-constexpr uint16_t kMethodDeflate = 8;
-constexpr uint16_t kFlagDataDescriptor = 0x0008;
+constexpr size_t MaxArchiveBytes = 4u << 20;
+constexpr uint16_t MethodDeflate = 8;
+constexpr uint16_t FlagDataDescriptor = 0x0008;
 
 std::string build_path(const std::string& name) { return std::string(FRIMBLE_BUILD_DIR) + "/" + name; }
 
@@ -63,7 +63,7 @@ TEST(Archive, HoldsExactlyTheGameMembers) {
     std::multiset<std::string> local, central;
     for (const ZipMember& m : listing.local) local.insert(m.name);
     for (const ZipMember& m : listing.central) central.insert(m.name);
-    const std::multiset<std::string> expected(std::begin(kMembers), std::end(kMembers));
+    const std::multiset<std::string> expected(std::begin(Members), std::end(Members));
     EXPECT_EQ(local, expected);
     EXPECT_EQ(central, expected);
 }
@@ -76,8 +76,8 @@ TEST(Archive, EveryMemberIsDeflatedWithItsSizesInTheLocalHeader) {
         const ZipMember& local = listing.local[i];
         const ZipMember& central = listing.central[i];
         SCOPED_TRACE(local.name);
-        EXPECT_EQ(local.method, kMethodDeflate);
-        EXPECT_EQ(local.flags & kFlagDataDescriptor, 0);
+        EXPECT_EQ(local.method, MethodDeflate);
+        EXPECT_EQ(local.flags & FlagDataDescriptor, 0);
         EXPECT_EQ(local.name, central.name);
         EXPECT_EQ(local.compressed, central.compressed);
         EXPECT_EQ(local.uncompressed, central.uncompressed);
@@ -88,7 +88,7 @@ TEST(Archive, EveryMemberIsDeflatedWithItsSizesInTheLocalHeader) {
     }
 }
 
-TEST(Archive, StaysUnderFourMegabytes) { EXPECT_LT(built_archive().size(), kMaxArchiveBytes); }
+TEST(Archive, StaysUnderFourMegabytes) { EXPECT_LT(built_archive().size(), MaxArchiveBytes); }
 
 TEST(Archive, EveryRunWritesTheSameBytesWhateverTheTimeZone) {
     ScratchDir dir;

@@ -22,8 +22,8 @@ namespace {
 
 using namespace datagen;
 
-constexpr float kMinSpan = 0.75f; // of the icon's width and height
-constexpr size_t kMinDistinctColours = 16;
+constexpr float MinSpan = 0.75f; // of the icon's width and height
+constexpr size_t MinDistinctColours = 16;
 
 uint8_t alpha_at(const RgbaImage& image, int x, int y) {
     return image.pixels[(size_t(y) * size_t(image.width) + size_t(x)) * 4 + 3];
@@ -59,14 +59,14 @@ TEST_P(IconSize, FillsTheSquareWithoutTouchingItsEdges) {
     EXPECT_GE(top, 1);
     EXPECT_LE(right, size - 2);
     EXPECT_LE(bottom, size - 2);
-    EXPECT_GE(float(right - left + 1), kMinSpan * float(size));
-    EXPECT_GE(float(bottom - top + 1), kMinSpan * float(size));
+    EXPECT_GE(float(right - left + 1), MinSpan * float(size));
+    EXPECT_GE(float(bottom - top + 1), MinSpan * float(size));
     EXPECT_EQ(alpha_at(icon, size / 2, size / 2), 255);
     EXPECT_GT(partial, size_t(size)) << "edges are not antialiased";
-    EXPECT_GE(colours.size(), kMinDistinctColours);
+    EXPECT_GE(colours.size(), MinDistinctColours);
 }
 
-INSTANTIATE_TEST_SUITE_P(Icon, IconSize, ::testing::ValuesIn(kIconSizes));
+INSTANTIATE_TEST_SUITE_P(Icon, IconSize, ::testing::ValuesIn(IconSizes));
 
 // A folder of this process's own, so that suites run side by side on one machine do not meet.
 std::filesystem::path scratch(const char* name) {
@@ -77,7 +77,7 @@ TEST(Icon, IsWrittenInTheThemeLayoutBesideTheArchive) {
     const std::filesystem::path folder = scratch("icon-theme-test");
     std::filesystem::remove_all(folder);
     write_icons_beside((folder / "data.zip").string());
-    for (int size : kIconSizes) {
+    for (int size : IconSizes) {
         SCOPED_TRACE(size);
         const std::string edge = std::to_string(size);
         const std::filesystem::path file = folder / "icons/hicolor" / (edge + "x" + edge) / "apps/frimble.png";

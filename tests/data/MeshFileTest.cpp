@@ -28,7 +28,7 @@ Vec corner(const Ms3dFile& f, const Ms3dTriangle& t, int k) {
     return {p[0], p[1], p[2]};
 }
 
-constexpr double kBoxTolerance = 0.05; // model units
+constexpr double BoxTolerance = 0.05; // model units
 
 enum class Facing { Outwards, Inwards };
 // How far the model's height is bound: exactly, at the bottom only (the car's
@@ -192,11 +192,11 @@ TEST_P(MeshFile, BoundingBoxMatchesTheCollisionShape) {
     for (int c = 0; c < 3; ++c) {
         SCOPED_TRACE("axis " + std::to_string(c));
         if (c == 1 && m.height == Height::Free) continue;
-        EXPECT_NEAR(lo[c], m.min[c], kBoxTolerance);
+        EXPECT_NEAR(lo[c], m.min[c], BoxTolerance);
         if (c == 1 && m.height == Height::TopMayRise)
-            EXPECT_GE(hi[c], m.max[c] - kBoxTolerance);
+            EXPECT_GE(hi[c], m.max[c] - BoxTolerance);
         else
-            EXPECT_NEAR(hi[c], m.max[c], kBoxTolerance);
+            EXPECT_NEAR(hi[c], m.max[c], BoxTolerance);
     }
 }
 

@@ -46,9 +46,9 @@ float f32_at(const uint8_t* p) {
     return f;
 }
 
-constexpr size_t kVertexRecord = 15;
-constexpr size_t kTriangleRecord = 70;
-constexpr size_t kMaterialRecord = 361;
+constexpr size_t VertexRecord = 15;
+constexpr size_t TriangleRecord = 70;
+constexpr size_t MaterialRecord = 361;
 
 } // namespace
 
@@ -59,13 +59,13 @@ Ms3dFile parse_ms3d(const std::vector<uint8_t>& bytes) {
     file.version = int32_t(in.u32());
 
     const uint16_t vertex_count = in.u16();
-    const uint8_t* v = in.take(vertex_count * kVertexRecord);
-    for (size_t i = 0; i < vertex_count; ++i, v += kVertexRecord)
+    const uint8_t* v = in.take(vertex_count * VertexRecord);
+    for (size_t i = 0; i < vertex_count; ++i, v += VertexRecord)
         file.vertices.push_back({{f32_at(v + 1), f32_at(v + 5), f32_at(v + 9)}, int8_t(v[13])});
 
     const uint16_t triangle_count = in.u16();
-    const uint8_t* t = in.take(triangle_count * kTriangleRecord);
-    for (size_t i = 0; i < triangle_count; ++i, t += kTriangleRecord) {
+    const uint8_t* t = in.take(triangle_count * TriangleRecord);
+    for (size_t i = 0; i < triangle_count; ++i, t += TriangleRecord) {
         Ms3dTriangle tri;
         for (int k = 0; k < 3; ++k) {
             tri.index[k] = u16_at(t + 2 + 2 * k);
@@ -92,8 +92,8 @@ Ms3dFile parse_ms3d(const std::vector<uint8_t>& bytes) {
     }
 
     const uint16_t material_count = in.u16();
-    const uint8_t* m = in.take(material_count * kMaterialRecord);
-    for (size_t i = 0; i < material_count; ++i, m += kMaterialRecord) {
+    const uint8_t* m = in.take(material_count * MaterialRecord);
+    for (size_t i = 0; i < material_count; ++i, m += MaterialRecord) {
         const char* name = reinterpret_cast<const char*>(m + 32 + 16 * 4 + 4 + 4 + 1);
         file.material_textures.push_back(std::string(name, strnlen(name, 128)));
     }

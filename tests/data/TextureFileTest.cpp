@@ -23,12 +23,12 @@ struct TextureCase {
 void PrintTo(const TextureCase& c, std::ostream* os) { *os << c.member; }
 
 // Models upload their textures without alpha: all RGB, power-of-two squares.
-const TextureCase kModelTextures[] = {
+const TextureCase ModelTextures[] = {
     {"texture/room.png", 512},        {"texture/ramps.png", 512}, {"texture/present.png", 256},
     {"texture/car_chassis.png", 512}, {"texture/pt82.png", 512},  {"texture/frosty.png", 512},
 };
 
-constexpr size_t kMinDistinctColours = 200;
+constexpr size_t MinDistinctColours = 200;
 
 class ModelTexture : public ::testing::TestWithParam<TextureCase> {};
 
@@ -44,10 +44,10 @@ TEST_P(ModelTexture, IsAnEightBitRgbSquareWithRealContent) {
     std::set<uint32_t> colours;
     for (size_t i = 0; i + 2 < png.pixels.size(); i += 3)
         colours.insert(uint32_t(png.pixels[i]) << 16 | uint32_t(png.pixels[i + 1]) << 8 | png.pixels[i + 2]);
-    EXPECT_GE(colours.size(), kMinDistinctColours);
+    EXPECT_GE(colours.size(), MinDistinctColours);
 }
 
-INSTANTIATE_TEST_SUITE_P(Archive, ModelTexture, ::testing::ValuesIn(kModelTextures),
+INSTANTIATE_TEST_SUITE_P(Archive, ModelTexture, ::testing::ValuesIn(ModelTextures),
                          [](const ::testing::TestParamInfo<TextureCase>& info) {
                              return member_stem(info.param.member);
                          });

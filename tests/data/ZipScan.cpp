@@ -12,9 +12,9 @@ namespace datatest {
 
 namespace {
 
-constexpr uint32_t kLocalSignature = 0x04034B50;
-constexpr uint32_t kCentralSignature = 0x02014B50;
-constexpr uint32_t kEndSignature = 0x06054B50;
+constexpr uint32_t LocalSignature = 0x04034B50;
+constexpr uint32_t CentralSignature = 0x02014B50;
+constexpr uint32_t EndSignature = 0x06054B50;
 
 struct Reader {
     const std::vector<uint8_t>& bytes;
@@ -51,7 +51,7 @@ ZipListing scan_zip(const std::vector<uint8_t>& bytes) {
     ZipListing listing;
     Reader in{bytes};
     uint32_t signature = in.u32();
-    while (signature == kLocalSignature) {
+    while (signature == LocalSignature) {
         ZipMember m;
         in.u16(); // version needed
         m.flags = in.u16();
@@ -70,7 +70,7 @@ ZipListing scan_zip(const std::vector<uint8_t>& bytes) {
         listing.local.push_back(m);
         signature = in.u32();
     }
-    while (signature == kCentralSignature) {
+    while (signature == CentralSignature) {
         ZipMember m;
         in.u16(); // version made by
         in.u16(); // version needed
@@ -88,7 +88,7 @@ ZipListing scan_zip(const std::vector<uint8_t>& bytes) {
         listing.central.push_back(m);
         signature = in.u32();
     }
-    if (signature != kEndSignature) throw std::runtime_error("ZIP end-of-directory record missing");
+    if (signature != EndSignature) throw std::runtime_error("ZIP end-of-directory record missing");
     in.skip(18);
     return listing;
 }
