@@ -54,9 +54,9 @@ void skipCrc(DataSource& file) {
 // at the end of the current chunk, so the inflater never pulls in more of the
 // file than the image data; the next chunk is entered only when asked for
 // more, and must be another IDAT.
-class png_image_data_source : public DataSource {
+class PngImageDataSource : public DataSource {
 public:
-    png_image_data_source(DataSource& file, int left) : m_file(file), m_left(left) {}
+    PngImageDataSource(DataSource& file, int left) : m_file(file), m_left(left) {}
 
     int read() override {
         uint8_t byte;
@@ -197,7 +197,7 @@ void PNG::readImageData(int length) {
     if (m_sourceFormat == P8::Code && !m_paletteSeen)
         throw BaseError("Invalid PNG image: no palette before image data");
 
-    png_image_data_source joined(*m_source, length);
+    PngImageDataSource joined(*m_source, length);
     DataInflater inflater(joined, true);
     int produced = 0;
     while (produced < m_rawSize) {
