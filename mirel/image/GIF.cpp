@@ -22,9 +22,9 @@ constexpr int MaxCodeBits = 12;
 // The image data of a GIF as one stream: the sub-blocks joined, their size
 // bytes taken out. It ends at the zero-size terminator (or the end of the
 // file) and never reads past it.
-class gif_block_stream : public DataSource {
+class GifBlockStream : public DataSource {
 public:
-    gif_block_stream(DataSource& file, int left) : m_file(file), m_left(left) {}
+    GifBlockStream(DataSource& file, int left) : m_file(file), m_left(left) {}
 
     int read() override {
         if (m_left <= 0) return -1;
@@ -160,7 +160,7 @@ void GIF::decode(uint8_t* out, int pixels) {
     int minimum = readByte(file, OutOfData);
     if (minimum < 1 || minimum > MaxCodeBits - 1) throw BaseError(InvalidGif);
     int firstSize = file.read();
-    gif_block_stream blocks(file, firstSize < 0 ? 0 : firstSize);
+    GifBlockStream blocks(file, firstSize < 0 ? 0 : firstSize);
     CodeInput input(blocks);
 
     uint16_t prefix[MaxCodes];
