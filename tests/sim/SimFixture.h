@@ -4,6 +4,7 @@
 // helpers to step it and to look at its bodies.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,3 +47,11 @@ float speed(dBodyID body);
 
 // The bodies of the listed objects and the player, in list order.
 std::vector<dBodyID> all_bodies(DynamicsWorld& world);
+
+// What the ODE world holds, as its own export lists it.
+int ode_bodies(dWorldID world);
+int ode_joints(dWorldID world);
+
+// A copy of the build's data.zip without one member, in the test's
+// temporary folder; empty when it cannot be written.
+std::string archive_without(const std::string& member);
