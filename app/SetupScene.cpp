@@ -63,5 +63,15 @@ bool setup_scene(Tesk::Device3D& device, const LaunchOptions& options, GameScene
     install_ode_handlers();
     set_scene_material(device);
     show_black_frame(device);
-    return load_with_library([&](DataLibrary& library) { build(device, options, scene, library); });
+    if (load_with_library([&](DataLibrary& library) { build(device, options, scene, library); })) return true;
+    release_scene(scene);
+    return false;
+}
+
+void release_scene(GameScene& scene) {
+    DynamicsWorld::destroy_instance();
+    scene.cast = SceneCast();
+    release_intro(scene.intro);
+    scene.font_texture.reset();
+    scene.font = Font();
 }

@@ -16,6 +16,7 @@
 #include "sim/Present.h"
 #include "sim/Ramps.h"
 #include "tests/sim/SimFixture.h"
+#include "tests/sim/TrimmedArchive.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 // helpers to step it and to look at its bodies.
 
 #include <memory>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -51,7 +50,3 @@ std::vector<dBodyID> all_bodies(DynamicsWorld& world);
 // What the ODE world holds, as its own export lists it.
 int ode_bodies(dWorldID world);
 int ode_joints(dWorldID world);
-
-// A copy of the build's data.zip without one member, in the test's
-// temporary folder; empty when it cannot be written.
-std::string archive_without(const std::string& member);
