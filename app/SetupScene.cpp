@@ -25,14 +25,6 @@ constexpr int WorldCapacity = 64;
 
 constexpr int ModuleFlags = 4;
 
-void show_black_frame(Tesk::Device3D& device) {
-    device.clear_depth(1.0f);
-    device.clear_color(0, 0, 0, 1);
-    device.clear_stencil(0);
-    device.clear(Tesk::ClearColor | Tesk::ClearDepth);
-    device.update();
-}
-
 void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene, DataLibrary& library) {
     library.open(DataFile);
     SoundSystem::instance()->init(options.sound_driver);
@@ -62,7 +54,8 @@ GameScene::~GameScene() = default;
 bool setup_scene(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
     install_ode_handlers();
     set_scene_material(device);
-    show_black_frame(device);
+    clear_to_black(device);
+    device.update(); // a black frame while loading
     if (load_with_library([&](DataLibrary& library) { build(device, options, scene, library); })) return true;
     release_scene(scene);
     return false;
