@@ -7,7 +7,6 @@
 #include "assets/DataLibrary.h"
 #include "assets/LibraryLoad.h"
 #include "mesh/Mesh.h"
-#include "mirel/core/DataSource.h"
 #include "mirel/image/Image.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/OdeHandlers.h"
@@ -41,9 +40,7 @@ void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scen
     scene.intro.mesh = load_mesh(&library, "mesh/frosty.ms3d").release();
     scene.intro.texture = load_texture(&device, &library, "texture/frosty.png").release();
 
-    int size = 0;
-    std::unique_ptr<mirel::DataSource> music(library.get("soundtrack/q-zel99.xm", &size));
-    scene.intro.music = SoundSystem::instance()->load_module(*music, ModuleFlags, size);
+    scene.intro.music = load_tune(&library, "soundtrack/q-zel99.xm", ModuleFlags).release();
 }
 
 } // namespace

@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "assets/DataLibrary.h"
 #include "assets/SceneShapes.h"
 #include "assets/TuneOrders.h"
-#include "mirel/core/DataSource.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/FreeBox.h"
@@ -59,12 +57,8 @@ void CasioKeyboard::create_body(dWorldID world, dSpaceID space) {
 }
 
 void CasioKeyboard::load(Tesk::Device3D* device, DataLibrary* library) {
-    int size = 0;
-    std::unique_ptr<mirel::DataSource> source(library->get("soundtrack/PT82.xm", &size));
-    SoundSystem* sound = SoundSystem::instance();
-    m_tune.reset(sound->load_module(*source, ModuleFlags, size));
-    source.reset();
-    sound->set_sfx_volume(SfxVolume);
+    m_tune = load_tune(library, "soundtrack/PT82.xm", ModuleFlags);
+    SoundSystem::instance()->set_sfx_volume(SfxVolume);
     m_model.load(device, library, "mesh/pt82.ms3d", "texture/pt82.png");
 }
 
