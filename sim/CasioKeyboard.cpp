@@ -10,7 +10,6 @@
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/FreeBox.h"
-#include "sim/OdeBridge.h"
 #include "sound/SoundModule.h"
 #include "sound/SoundSystem.h"
 
@@ -49,11 +48,8 @@ CasioKeyboard::~CasioKeyboard() = default;
 
 void CasioKeyboard::create_body(dWorldID world, dSpaceID space) {
     m_world = world;
-    const FreeBox box = create_free_box(world, space, m_position, m_orientation, m_size, KeyboardMass, this);
-    m_body = box.body;
-    m_geom = box.geom;
-    read_position(m_body, m_position);
-    read_orientation(m_body, m_orientation);
+    m_box = create_free_box(world, space, m_position, m_orientation, m_size, KeyboardMass, this);
+    m_box.read_back(m_position, m_orientation);
 }
 
 void CasioKeyboard::load(Tesk::Device3D* device, DataLibrary* library) {
@@ -74,7 +70,7 @@ void CasioKeyboard::kick_on_beat() {
     if (row == m_lastRow) return;
     const int mask = m_tune->get_speed() == FastSpeed ? FastBeatMask : BeatMask;
     if ((row & mask) == 0)
-        dBodyAddForceAtRelPos(m_body, BeatForce[0], BeatForce[1], BeatForce[2], BeatPoint[0], BeatPoint[1],
+        dBodyAddForceAtRelPos(m_box.body, BeatForce[0], BeatForce[1], BeatForce[2], BeatPoint[0], BeatPoint[1],
                               BeatPoint[2]);
     m_lastRow = row;
 }
@@ -92,8 +88,7 @@ void CasioKeyboard::handle_touch() {
 
 void CasioKeyboard::update() {
     if (!m_tune->is_playing()) restart_tune();
-    read_position(m_body, m_position);
-    read_orientation(m_body, m_orientation);
+    m_box.read_back(m_position, m_orientation);
     kick_on_beat();
     if (m_touch == Untouched) {
         m_touchedBefore = false;
