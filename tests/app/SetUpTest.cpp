@@ -44,17 +44,13 @@ std::string folder_without(const std::string& member, int index) {
 TEST(SetUp, AFailedSetUpLeavesNoWorldAndAnEmptyScene) {
     std::string why;
     if (!game_display(&why)) GTEST_SKIP() << why;
-    struct Case {
-        const char* member;
-        const char* stops_at;
-    };
-    const Case cases[] = {
+    const MissingMember cases[] = {
         {"texture/pt82.png", "the scene's last object"},
         {"texture/font.png", "the font, once the scene is whole"},
         {"soundtrack/q-zel99.xm", "the intro tune, the last load"},
     };
     int index = 0;
-    for (const Case& c : cases) {
+    for (const MissingMember& c : cases) {
         SCOPED_TRACE(c.stops_at);
         Script s;
         s.folder = folder_without(c.member, index++);

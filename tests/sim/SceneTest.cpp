@@ -201,11 +201,7 @@ TEST_F(SceneTest, ResetDropsThePresentsAgainAndLeavesCarAndKeyboard) {
 // (the room and the car go with the set-up's cast) and keeps no geom, body
 // or joint of them.
 TEST_F(SceneSetUpTest, ASceneThatFailsHalfwayLeavesTheWorldEmpty) {
-    struct Case {
-        const char* member;
-        const char* stops_at;
-    };
-    const Case cases[] = {
+    const MissingMember cases[] = {
         {"mesh/room.ms3d", "the room, first of all"},
         {"texture/present.png", "the first present"},
         {"mesh/car_chassis.ms3d", "the car, after the presents"},
@@ -214,7 +210,7 @@ TEST_F(SceneSetUpTest, ASceneThatFailsHalfwayLeavesTheWorldEmpty) {
         {"texture/pt82.png", "the keyboard's texture, the last load"},
     };
     start_dummy_sound();
-    for (const Case& c : cases) {
+    for (const MissingMember& c : cases) {
         SCOPED_TRACE(c.stops_at);
         const std::string archive = archive_without(c.member);
         ASSERT_FALSE(archive.empty());
@@ -228,12 +224,7 @@ TEST_F(SceneSetUpTest, ASceneThatFailsHalfwayLeavesTheWorldEmpty) {
         } catch (const mirel::BaseError& error) {
             EXPECT_STREQ(error.message(), "DataLibrary::get - file not found. Panic.");
         }
-        EXPECT_EQ(scene_world.count(), 0);
-        EXPECT_EQ(scene_world.environment(), nullptr);
-        EXPECT_EQ(scene_world.player(), nullptr);
-        EXPECT_EQ(dSpaceGetNumGeoms(scene_world.ode_space()), 0);
-        EXPECT_EQ(ode_bodies(scene_world.ode_world()), 0);
-        EXPECT_EQ(ode_joints(scene_world.ode_world()), 0);
+        EXPECT_TRUE(empty_world(scene_world));
         scene_world.step(StepTime);
     }
 }

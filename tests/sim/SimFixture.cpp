@@ -107,3 +107,14 @@ int export_lines(dWorldID world, const char* prefix) {
 
 int ode_bodies(dWorldID world) { return export_lines(world, "odebody["); }
 int ode_joints(dWorldID world) { return export_lines(world, "odejoint["); }
+
+::testing::AssertionResult empty_world(const DynamicsWorld& world) {
+    const int geoms = dSpaceGetNumGeoms(world.ode_space());
+    const int bodies = ode_bodies(world.ode_world());
+    const int joints = ode_joints(world.ode_world());
+    if (world.count() == 0 && !world.environment() && !world.player() && geoms == 0 && bodies == 0 && joints == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << world.count() << " listed, environment " << world.environment()
+                                         << ", player " << world.player() << ", " << geoms << " geoms, " << bodies
+                                         << " bodies, " << joints << " joints";
+}

@@ -346,12 +346,7 @@ TEST_F(WorldTest, ClearDeletesTheListForgetsRoomAndPlayerAndEmptiesOde) {
 
     world.clear();
     EXPECT_EQ(log, (Log{"a deleted", "b deleted"}));
-    EXPECT_EQ(world.count(), 0);
-    EXPECT_EQ(world.environment(), nullptr);
-    EXPECT_EQ(world.player(), nullptr);
-    EXPECT_EQ(dSpaceGetNumGeoms(world.ode_space()), 0);
-    EXPECT_EQ(ode_bodies(world.ode_world()), 0);
-    EXPECT_EQ(ode_joints(world.ode_world()), 0);
+    EXPECT_TRUE(empty_world(world));
     log.clear();
     world.step(0.025f);
     EXPECT_EQ(log, Log{});
