@@ -51,7 +51,9 @@ MeshBuilder build_chassis_facing_back() {
     MeshBuilder mesh;
     const MeshBuilder body = make_prism(
         body_outline(), -kHalfWidth, kHalfWidth, kBodySlices,
-        [](bool, double x, double y) {
+        [](bool front, double x, double y) {
+            // Seen from -z, x runs from right to left.
+            if (!front) return planar(kBodySideBack, x, y, kHalfLength, -kHalfLength, kSideTop, kSideBottom);
             return planar(kBodySide, x, y, -kHalfLength, kHalfLength, kSideTop, kSideBottom);
         },
         [](double along, double across, int) { return kBodyStrip.at(along, across, kAtlasSize, kAtlasSize); });
