@@ -2,9 +2,6 @@
 // all or nothing, so a failed set-up leaves no world and an empty scene, and
 // the run ends with the error's report as before.
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -28,17 +25,6 @@ struct Leftovers {
     bool intro = true;
 };
 
-// A folder of its own holding the build's data.zip without the member.
-std::string folder_without(const std::string& member, int index) {
-    const std::string archive = archive_without(member);
-    if (archive.empty()) return std::string();
-    const std::string folder = ::testing::TempDir() + "setup-" + std::to_string(index);
-    mkdir(folder.c_str(), 0755);
-    const std::string data = folder + "/data.zip";
-    if (std::rename(archive.c_str(), data.c_str()) != 0) return std::string();
-    return folder;
-}
-
 } // namespace
 
 TEST(SetUp, AFailedSetUpLeavesNoWorldAndAnEmptyScene) {
@@ -49,12 +35,12 @@ TEST(SetUp, AFailedSetUpLeavesNoWorldAndAnEmptyScene) {
         {"texture/font.png", "the font, once the scene is whole"},
         {"soundtrack/q-zel99.xm", "the intro tune, the last load"},
     };
-    int index = 0;
     for (const MissingMember& c : cases) {
         SCOPED_TRACE(c.stops_at);
+        const TrimmedArchive archive(c.member);
+        ASSERT_TRUE(archive.ok());
         Script s;
-        s.folder = folder_without(c.member, index++);
-        ASSERT_FALSE(s.folder.empty());
+        s.folder = archive.folder();
         Leftovers left;
         s.after_failed_setup = [&left](GameScene& scene) {
             const DynamicsWorld* world = DynamicsWorld::instance();

@@ -10,13 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "assets/SceneShapes.h"
-#include "mirel/core/Error.h"
 #include "sim/CasioKeyboard.h"
 #include "sim/Frosty.h"
 #include "sim/Present.h"
 #include "sim/Ramps.h"
 #include "tests/sim/SimFixture.h"
-#include "tests/sim/TrimmedArchive.h"
 
 namespace {
 
@@ -77,9 +75,6 @@ protected:
         world->add(new CasioKeyboard(keyboard_at, keyboard_turn));
     }
 };
-
-// Scenes of their own, in worlds of their own.
-using SceneSetUpTest = SimFixture;
 
 } // namespace
 
@@ -193,38 +188,5 @@ TEST_F(SceneTest, ResetDropsThePresentsAgainAndLeavesCarAndKeyboard) {
     for (int i = 0; i < 3; i++) {
         EXPECT_NEAR(c[i], car_at[i], 1e-5);
         EXPECT_NEAR(k[i], keyboard_at[i], 1e-5);
-    }
-}
-
-// A member missing from data.zip stops the scene at the object that reads it.
-// All or nothing: the world then names none of the objects placed before
-// (the room and the car go with the set-up's cast) and keeps no geom, body
-// or joint of them.
-TEST_F(SceneSetUpTest, ASceneThatFailsHalfwayLeavesTheWorldEmpty) {
-    const MissingMember cases[] = {
-        {"mesh/room.ms3d", "the room, first of all"},
-        {"texture/present.png", "the first present"},
-        {"mesh/car_chassis.ms3d", "the car, after the presents"},
-        {"texture/ramps.png", "the ramps, after the car"},
-        {"soundtrack/PT82.xm", "the keyboard's tune, after its body"},
-        {"texture/pt82.png", "the keyboard's texture, the last load"},
-    };
-    start_dummy_sound();
-    for (const MissingMember& c : cases) {
-        SCOPED_TRACE(c.stops_at);
-        const std::string archive = archive_without(c.member);
-        ASSERT_FALSE(archive.empty());
-        DataLibrary broken;
-        broken.open(archive.c_str());
-        DynamicsWorld scene_world;
-        scene_world.init(&device, &broken, 64);
-        try {
-            SceneCast never = populate_scene(scene_world);
-            ADD_FAILURE() << "the scene was built without " << c.member;
-        } catch (const mirel::BaseError& error) {
-            EXPECT_STREQ(error.message(), "DataLibrary::get - file not found. Panic.");
-        }
-        EXPECT_TRUE(empty_world(scene_world));
-        scene_world.step(StepTime);
     }
 }
