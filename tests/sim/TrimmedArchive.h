@@ -11,12 +11,14 @@ class TrimmedArchive {
 public:
     explicit TrimmedArchive(const std::string& member);
     ~TrimmedArchive();
-    TrimmedArchive(const TrimmedArchive&) = delete;
-    TrimmedArchive& operator=(const TrimmedArchive&) = delete;
 
     bool ok() const { return m_ok; }
     const std::string& folder() const { return m_folder; }
     std::string path() const { return m_folder + "/data.zip"; }
+
+    // One owner removes the folder.
+    TrimmedArchive(const TrimmedArchive&) = delete;
+    TrimmedArchive& operator=(const TrimmedArchive&) = delete;
 
 private:
     std::string m_folder;
