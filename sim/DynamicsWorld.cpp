@@ -33,8 +33,9 @@ void init_ode_once() {
     done = true;
 }
 
-// A contact joint cannot be destroyed alone: it goes with its group, which
-// every step empties, so none is left between steps.
+// The body's joints, then the body. Counting down keeps the joints still to
+// come at their places even past a contact joint, which only its group can
+// destroy (every step empties the group, so none is left between steps).
 void destroy_body(dBodyID body) {
     if (!body) return;
     for (int i = dBodyGetNumJoints(body) - 1; i >= 0; i--) dJointDestroy(dBodyGetJoint(body, i));
