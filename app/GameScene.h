@@ -29,6 +29,10 @@ struct GameScene {
 };
 
 // Builds the scene from data.zip in the working directory. A mirel::BaseError
-// on the way is printed by the error itself and gives false; whatever was
-// made by then stays in the scene and the world for the teardown.
+// on the way is printed by the error itself and gives false, all that was
+// made by then released again: no world, an empty scene.
 bool setup_scene(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene);
+
+// The world first, as it names the cast; then the cast, what the intro left
+// and the font. The sound system stays.
+void release_scene(GameScene& scene);

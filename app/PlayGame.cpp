@@ -8,6 +8,7 @@
 #include "app/KeyPresses.h"
 #include "app/Keys.h"
 #include "app/PlayState.h"
+#include "app/ScenePasses.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
@@ -110,10 +111,7 @@ void draw_hud(PlayPhase& p) {
 
 void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font, const PlayTiming& timing) {
     PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, {}};
-    device.clear_depth(1.0f);
-    device.clear_color(0, 0, 0, 1);
-    device.clear_stencil(0);
-    device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+    clear_to_black(device);
     begin_play(p.play, timing.clock());
     set_status(p.hud, "find the presents and collect them all..", StartMessageFrames);
     p.keys.arm(device);

@@ -6,10 +6,8 @@
 #include "app/GameScene.h"
 #include "app/Intro.h"
 #include "app/PlayGame.h"
-#include "sim/DynamicsWorld.h"
 #include "sound/SoundSystem.h"
 #include "tesk/Device.h"
-#include "tesk/Texture.h"
 #include "tesk/gl/GLDevice.h"
 
 namespace {
@@ -24,10 +22,7 @@ class RunGuard {
 public:
     explicit RunGuard(Tesk::Device3D* device) : m_device(device) {}
     ~RunGuard() {
-        DynamicsWorld::destroy_instance();
-        m_scene.cast = SceneCast();
-        release_intro(m_scene.intro);
-        m_scene.font_texture.reset();
+        release_scene(m_scene);
         SoundSystem::shutdown_instance();
         if (m_opened) m_device->close();
         delete m_device;

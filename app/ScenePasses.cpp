@@ -156,6 +156,13 @@ void set_scene_material(Tesk::Device3D& device) {
     material->set_shininess(25);
 }
 
+void clear_to_black(Tesk::Device3D& device) {
+    device.clear_depth(1.0f);
+    device.clear_color(0, 0, 0, 1);
+    device.clear_stencil(0);
+    device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+}
+
 void infinite_projection(float matrix[16]) {
     const float angle = HalfFieldOfView * RoughPi / 180.0f;
     const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(angle)));

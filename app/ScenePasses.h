@@ -31,6 +31,9 @@ void infinite_projection(float matrix[16]);
 void set_light(const float light[3]);
 // The one material every object of the scene is drawn with.
 void set_scene_material(Tesk::Device3D& device);
+// The clear values every frame starts from (depth 1, opaque black, stencil
+// 0), then colour and depth cleared: a black frame once shown.
+void clear_to_black(Tesk::Device3D& device);
 
 // The whole 3D frame, clear included. Detail 1 is the medium pass, 2 the
 // full pass, anything else the low pass. light: world position of the light.

@@ -7,7 +7,6 @@
 #include "assets/DataLibrary.h"
 #include "assets/LibraryLoad.h"
 #include "mesh/Mesh.h"
-#include "mirel/core/DataSource.h"
 #include "mirel/image/Image.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/OdeHandlers.h"
@@ -25,14 +24,6 @@ constexpr int WorldCapacity = 64;
 
 constexpr int ModuleFlags = 4;
 
-void show_black_frame(Tesk::Device3D& device) {
-    device.clear_depth(1.0f);
-    device.clear_color(0, 0, 0, 1);
-    device.clear_stencil(0);
-    device.clear(Tesk::ClearColor | Tesk::ClearDepth);
-    device.update();
-}
-
 void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene, DataLibrary& library) {
     library.open(DataFile);
     SoundSystem::instance()->init(options.sound_driver);
@@ -49,9 +40,7 @@ void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scen
     scene.intro.mesh = load_mesh(&library, "mesh/frosty.ms3d").release();
     scene.intro.texture = load_texture(&device, &library, "texture/frosty.png").release();
 
-    int size = 0;
-    std::unique_ptr<mirel::DataSource> music(library.get("soundtrack/q-zel99.xm", &size));
-    scene.intro.music = SoundSystem::instance()->load_module(*music, ModuleFlags, size);
+    scene.intro.music = load_tune(&library, "soundtrack/q-zel99.xm", ModuleFlags).release();
 }
 
 } // namespace
@@ -62,6 +51,17 @@ GameScene::~GameScene() = default;
 bool setup_scene(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
     install_ode_handlers();
     set_scene_material(device);
-    show_black_frame(device);
-    return load_with_library([&](DataLibrary& library) { build(device, options, scene, library); });
+    clear_to_black(device);
+    device.update(); // a black frame while loading
+    if (load_with_library([&](DataLibrary& library) { build(device, options, scene, library); })) return true;
+    release_scene(scene);
+    return false;
+}
+
+void release_scene(GameScene& scene) {
+    DynamicsWorld::destroy_instance();
+    scene.cast = SceneCast();
+    release_intro(scene.intro);
+    scene.font_texture.reset();
+    scene.font = Font();
 }

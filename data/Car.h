@@ -38,10 +38,14 @@ std::vector<double> outline_marks(const std::vector<ProfilePoint>& outline);
 std::vector<ProfilePoint> wheel_profile();
 
 constexpr int AtlasSize = 512;
-constexpr AtlasRect BodySide{0, 0, 512, 96};     // x -1.5..1.5 by y 0.27..-0.27
-constexpr AtlasRect BodyStrip{0, 96, 512, 192};  // along the outline by z
-constexpr AtlasRect CabinSide{0, 192, 256, 320}; // x -0.5..1.0 by y 0.65..0.2
-constexpr AtlasRect CabinStrip{256, 192, 512, 320};
+// The body's two sides have a picture each, so that the race number reads
+// the right way round on both: the -z side's is the +z side's mirrored, its
+// x running from right to left, with the number painted unmirrored.
+constexpr AtlasRect BodySide{0, 0, 512, 96};       // +z side: x -1.5..1.5 by y 0.27..-0.27
+constexpr AtlasRect BodySideBack{0, 96, 512, 192}; // -z side: x 1.5..-1.5 by y 0.27..-0.27
+constexpr AtlasRect BodyStrip{0, 192, 512, 256};   // along the outline by z
+constexpr AtlasRect CabinSide{0, 256, 256, 320};   // x -0.5..1.0 by y 0.65..0.2, both sides
+constexpr AtlasRect CabinStrip{256, 256, 512, 320};
 constexpr AtlasRect Wheel{0, 320, 512, 448};      // around by along the profile
 constexpr AtlasRect ChromeTrim{0, 448, 256, 512}; // bumpers
 constexpr AtlasRect Wing{256, 448, 512, 512};     // the rear wing and its struts

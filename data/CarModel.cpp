@@ -51,7 +51,11 @@ MeshBuilder build_chassis_facing_back() {
     MeshBuilder mesh;
     const MeshBuilder body = make_prism(
         body_outline(), -HalfWidth, HalfWidth, BodySlices,
-        [](bool, double x, double y) { return planar(BodySide, x, y, -HalfLength, HalfLength, SideTop, SideBottom); },
+        [](bool front, double x, double y) {
+            // Seen from -z, x runs from right to left.
+            if (!front) return planar(BodySideBack, x, y, HalfLength, -HalfLength, SideTop, SideBottom);
+            return planar(BodySide, x, y, -HalfLength, HalfLength, SideTop, SideBottom);
+        },
         [](double along, double across, int) { return BodyStrip.at(along, across, AtlasSize, AtlasSize); });
     const MeshBuilder cabin = make_prism(
         cabin_outline(), -CabinHalfWidth, CabinHalfWidth, CabinSlices,

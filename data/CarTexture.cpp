@@ -21,6 +21,12 @@ const Rgb Rubber = rgb(30, 30, 32);
 // Glossy paint: lighter towards the top of a panel.
 Rgb paint_at(float t) { return mix(mix(Paint, rgb(240, 90, 90), 0.25f), PaintDark, t * t); }
 
+void paint_race_number(Canvas& c, float cx, float cy) {
+    c.disc(cx, cy, 22, Stripe);
+    c.ring(cx, cy, 22, 2, rgb(20, 20, 20));
+    c.text(int(cx) - 13, int(cy) - 17, "7", 5, rgb(20, 20, 20));
+}
+
 void paint_body_side(Canvas& c) {
     const int x0 = int(BodySide.x0), y0 = int(BodySide.y0);
     const int w = int(BodySide.x1 - BodySide.x0), h = int(BodySide.y1 - BodySide.y0);
@@ -37,10 +43,6 @@ void paint_body_side(Canvas& c) {
     c.line(dr, dt, dr, db, 1.5f, PaintDark);
     c.line(dl, db, dr, db, 1.5f, PaintDark);
     c.rounded_rect(px(0.5), py(0.13), px(0.64), py(0.1), 2, Chrome);
-    // Race number on the door.
-    c.disc(px(0.25), py(0.0), 22, Stripe);
-    c.ring(px(0.25), py(0.0), 22, 2, rgb(20, 20, 20));
-    c.text(int(px(0.25)) - 13, int(py(0.0)) - 17, "7", 5, rgb(20, 20, 20));
     // Wheel arches with a chrome lip.
     for (double wx : {-0.9, 0.9}) {
         const float cx = px(wx), cy = py(-0.4), r = 0.35f * w / 3.0f;
@@ -50,6 +52,14 @@ void paint_body_side(Canvas& c) {
     // Side lights: amber at the front (-x), red at the back.
     c.rounded_rect(px(-1.5), py(0.1), px(-1.4), py(0.02), 2, rgb(255, 170, 30));
     c.rounded_rect(px(1.4), py(0.12), px(1.5), py(0.02), 2, rgb(190, 10, 20));
+
+    // The other side: the same picture mirrored, as its x runs the other way.
+    const int back = int(BodySideBack.y0) - y0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) c.set(x0 + w - 1 - x, y0 + back + y, c.get(x0 + x, y0 + y));
+    // The race number on the door of each, the digit unmirrored on both.
+    paint_race_number(c, px(0.25), py(0.0));
+    paint_race_number(c, 2 * x0 + w - px(0.25), back + py(0.0));
 }
 
 void paint_body_strip(Canvas& c) {

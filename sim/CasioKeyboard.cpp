@@ -5,14 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "assets/DataLibrary.h"
 #include "assets/SceneShapes.h"
 #include "assets/TuneOrders.h"
-#include "mirel/core/DataSource.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/FreeBox.h"
-#include "sim/OdeBridge.h"
 #include "sound/SoundModule.h"
 #include "sound/SoundSystem.h"
 
@@ -51,20 +48,13 @@ CasioKeyboard::~CasioKeyboard() = default;
 
 void CasioKeyboard::create_body(dWorldID world, dSpaceID space) {
     m_world = world;
-    const FreeBox box = create_free_box(world, space, m_position, m_orientation, m_size, KeyboardMass, this);
-    m_body = box.body;
-    m_geom = box.geom;
-    read_position(m_body, m_position);
-    read_orientation(m_body, m_orientation);
+    m_box = create_free_box(world, space, m_position, m_orientation, m_size, KeyboardMass, this);
+    m_box.read_back(m_position, m_orientation);
 }
 
 void CasioKeyboard::load(Tesk::Device3D* device, DataLibrary* library) {
-    int size = 0;
-    std::unique_ptr<mirel::DataSource> source(library->get("soundtrack/PT82.xm", &size));
-    SoundSystem* sound = SoundSystem::instance();
-    m_tune.reset(sound->load_module(*source, ModuleFlags, size));
-    source.reset();
-    sound->set_sfx_volume(SfxVolume);
+    m_tune = load_tune(library, "soundtrack/PT82.xm", ModuleFlags);
+    SoundSystem::instance()->set_sfx_volume(SfxVolume);
     m_model.load(device, library, "mesh/pt82.ms3d", "texture/pt82.png");
 }
 
@@ -80,7 +70,7 @@ void CasioKeyboard::kick_on_beat() {
     if (row == m_lastRow) return;
     const int mask = m_tune->get_speed() == FastSpeed ? FastBeatMask : BeatMask;
     if ((row & mask) == 0)
-        dBodyAddForceAtRelPos(m_body, BeatForce[0], BeatForce[1], BeatForce[2], BeatPoint[0], BeatPoint[1],
+        dBodyAddForceAtRelPos(m_box.body, BeatForce[0], BeatForce[1], BeatForce[2], BeatPoint[0], BeatPoint[1],
                               BeatPoint[2]);
     m_lastRow = row;
 }
@@ -98,8 +88,7 @@ void CasioKeyboard::handle_touch() {
 
 void CasioKeyboard::update() {
     if (!m_tune->is_playing()) restart_tune();
-    read_position(m_body, m_position);
-    read_orientation(m_body, m_orientation);
+    m_box.read_back(m_position, m_orientation);
     kick_on_beat();
     if (m_touch == Untouched) {
         m_touchedBefore = false;

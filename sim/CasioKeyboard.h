@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "sim/DynamicsObject.h"
+#include "sim/FreeBox.h"
 #include "sim/SceneModel.h"
 
 class SoundModule;
@@ -30,7 +31,7 @@ public:
     const float* position() const { return m_position; }
     const float* orientation() const { return m_orientation; }
     SoundModule* tune() const { return m_tune.get(); }
-    dBodyID body() const { return m_body; }
+    dBodyID body() const { return m_box.body; }
     bool touched_before() const { return m_touchedBefore; }
     bool struck() const { return m_struck; }
     int last_row() const { return m_lastRow; }
@@ -45,8 +46,7 @@ private:
     float m_size[3];
     SceneModel m_model;
     dWorldID m_world = nullptr;
-    dBodyID m_body = nullptr;
-    dGeomID m_geom = nullptr;
+    FreeBox m_box;
     std::unique_ptr<SoundModule> m_tune;
     int m_touch = Untouched;
     bool m_touchedBefore = false;

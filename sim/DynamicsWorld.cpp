@@ -33,6 +33,26 @@ void init_ode_once() {
     done = true;
 }
 
+// The body's joints, then the body. Counting down keeps the joints still to
+// come at their places even past a contact joint, which only its group can
+// destroy (every step empties the group, so none is left between steps).
+void destroy_body(dBodyID body) {
+    if (!body) return;
+    for (int i = dBodyGetNumJoints(body) - 1; i >= 0; i--) dJointDestroy(dBodyGetJoint(body, i));
+    dBodyDestroy(body);
+}
+
+// A geom group's members first: the car's and the room's groups keep theirs.
+void destroy_geom(dGeomID geom) {
+    if (dGeomIsSpace(geom)) {
+        dSpaceID group = reinterpret_cast<dSpaceID>(geom);
+        while (dSpaceGetNumGeoms(group) > 0) destroy_geom(dSpaceGetGeom(group, 0));
+    } else {
+        destroy_body(dGeomGetBody(geom));
+    }
+    dGeomDestroy(geom);
+}
+
 } // namespace
 
 DynamicsWorld* DynamicsWorld::instance() {
@@ -82,9 +102,25 @@ DynamicsWorld::~DynamicsWorld() {
     dWorldDestroy(m_world);
 }
 
+// Nothing of an object whose loading fails stays behind: its geoms would
+// name it to the near callback after it is gone.
 void DynamicsWorld::build_and_load(DynamicsObject* object) {
     object->create_body(m_world, m_space);
-    object->load(m_device, m_library);
+    try {
+        object->load(m_device, m_library);
+    } catch (...) {
+        remove_body(object);
+        throw;
+    }
+}
+
+void DynamicsWorld::remove_body(DynamicsObject* object) {
+    if (!m_space) return;
+    // Removing one geom leaves the indices below it as they were.
+    for (int i = dSpaceGetNumGeoms(m_space) - 1; i >= 0; i--) {
+        dGeomID geom = dSpaceGetGeom(m_space, i);
+        if (dGeomGetData(geom) == object) destroy_geom(geom);
+    }
 }
 
 void DynamicsWorld::add(DynamicsObject* object) {
@@ -108,6 +144,18 @@ void DynamicsWorld::set_environment(DynamicsEnvironment* object) {
 void DynamicsWorld::set_player(DynamicsPlayer* object) {
     build_and_load(object);
     m_player = object;
+}
+
+void DynamicsWorld::clear() {
+    for (int i = 0; i < m_count; i++) {
+        remove_body(m_objects[i]);
+        delete m_objects[i];
+    }
+    m_count = 0;
+    if (m_environment) remove_body(m_environment);
+    if (m_player) remove_body(m_player);
+    m_environment = nullptr;
+    m_player = nullptr;
 }
 
 void DynamicsWorld::step(const float& dt) {

@@ -37,10 +37,17 @@ public:
     void init(Tesk::Device3D* device, DataLibrary* library, int capacity);
 
     // Builds and loads the object, then lists it; throws mirel::BaseError
-    // when the list is full (the object then stays the caller's).
+    // when the list is full (the object then stays the caller's, its bodies
+    // and geoms in the world). An object whose load throws is taken out of
+    // the world again and deleted; set_environment and set_player take it out
+    // and leave it to the caller.
     void add(DynamicsObject* object);
     void set_environment(DynamicsEnvironment* object);
     void set_player(DynamicsPlayer* object);
+    // Back to the world init made: the listed objects deleted, the player and
+    // the environment forgotten, and the bodies, geoms and joints of all of
+    // them destroyed.
+    void clear();
 
     void step(const float& dt);
     // Environment, listed objects in order, player.
@@ -71,11 +78,15 @@ public:
     DynamicsObject* object(int index) const { return m_objects[index]; }
 
     dWorldID ode_world() const { return m_world; }
+    dSpaceID ode_space() const { return m_space; }
 
 private:
     static void near_callback(void* data, dGeomID o1, dGeomID o2);
     void collide_pair(dGeomID o1, dGeomID o2);
     void build_and_load(DynamicsObject* object);
+    // The top-level geoms (or geom groups) whose user data is the object,
+    // with their bodies and the joints on those bodies.
+    void remove_body(DynamicsObject* object);
 
     Camera m_camera;
     float m_light[3] = {0, 0, 0};

@@ -1,4 +1,4 @@
-// Makes a free box body of a given total mass with its geom in the space.
+// Makes a free box body of a given total mass with its geom in the space, and reads its pose back.
 
 #include "sim/FreeBox.h"
 
@@ -26,4 +26,9 @@ FreeBox create_free_box(dWorldID world, dSpaceID space, const float position[3],
     dSpaceAdd(space, box.geom);
     dGeomSetData(box.geom, owner);
     return box;
+}
+
+void FreeBox::read_back(float position[3], float orientation[4]) const {
+    read_position(body, position);
+    read_orientation(body, orientation);
 }

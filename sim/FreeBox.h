@@ -9,8 +9,11 @@
 class DynamicsObject;
 
 struct FreeBox {
-    dBodyID body;
-    dGeomID geom;
+    dBodyID body = nullptr;
+    dGeomID geom = nullptr;
+
+    // The body's position and its orientation as a quaternion (w, x, y, z).
+    void read_back(float position[3], float orientation[4]) const;
 };
 
 // axis_angle: axis x, y, z and the angle in radians; size: edge lengths.

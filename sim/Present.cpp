@@ -3,7 +3,6 @@
 #include "sim/Present.h"
 
 #include "sim/FreeBox.h"
-#include "sim/OdeBridge.h"
 #include "sim/RandomUnit.h"
 #include "tesk/Texture.h"
 
@@ -49,11 +48,8 @@ Present::~Present() {
 }
 
 void Present::create_body(dWorldID world, dSpaceID space) {
-    const FreeBox box = create_free_box(world, space, m_position, m_orientation, m_size, PresentMass, this);
-    m_body = box.body;
-    m_geom = box.geom;
-    read_position(m_body, m_position);
-    read_orientation(m_body, m_orientation);
+    m_box = create_free_box(world, space, m_position, m_orientation, m_size, PresentMass, this);
+    m_box.read_back(m_position, m_orientation);
 }
 
 void Present::load(Tesk::Device3D* device, DataLibrary* library) {
@@ -66,8 +62,7 @@ void Present::load(Tesk::Device3D* device, DataLibrary* library) {
 }
 
 void Present::update() {
-    read_position(m_body, m_position);
-    read_orientation(m_body, m_orientation);
+    m_box.read_back(m_position, m_orientation);
     if (m_touch == Untouched) return;
     if (!m_collected) {
         presents_collected++;
@@ -88,7 +83,7 @@ void Present::reset() {
     m_collected = false;
     float drop[3];
     random_drop_position(drop);
-    dBodySetPosition(m_body, drop[0], drop[1], drop[2]);
+    dBodySetPosition(m_box.body, drop[0], drop[1], drop[2]);
     for (int i = 0; i < 3; i++) m_colour[i] = 1;
 }
 

@@ -4,6 +4,7 @@
 // turns grey and counts as collected when the car first touches it.
 
 #include "sim/DynamicsObject.h"
+#include "sim/FreeBox.h"
 #include "sim/SceneModel.h"
 
 // Process-wide: presents made so far (never decremented), and presents
@@ -35,7 +36,7 @@ public:
     const float* half_size() const { return m_halfSize; }
     const float* size() const { return m_size; }
     const float* colour() const { return m_colour; }
-    dBodyID body() const { return m_body; }
+    dBodyID body() const { return m_box.body; }
     int touch_marker() const { return m_touch; }
 
 private:
@@ -46,8 +47,7 @@ private:
     float m_colour[3] = {1, 1, 1};
     SceneModel m_model;
     bool m_holdsTexture = false;
-    dBodyID m_body = nullptr;
-    dGeomID m_geom = nullptr;
+    FreeBox m_box;
     bool m_collected = false;
     int m_touch = Untouched;
 };

@@ -18,6 +18,18 @@ const float SnowmanPosition[3] = {48, 0, -48};
 const float KeyboardPosition[3] = {-64, 16, 12};
 const float KeyboardTurn[4] = {0, 1, 0, 2.0f}; // axis, radians
 
+void place_scene(DynamicsWorld& world, SceneCast& cast) {
+    cast.room.reset(new FrimbleRoom(float(scene_shapes::RoomExtentX), float(scene_shapes::RoomExtentY),
+                                    float(scene_shapes::RoomExtentZ)));
+    world.set_environment(cast.room.get());
+    for (int i = 0; i < ScenePresents; i++) world.add(random_present());
+    cast.car.reset(new Car(CarOrigin));
+    world.set_player(cast.car.get());
+    world.add(new Ramps(RampsPosition));
+    world.add(new Frosty(SnowmanPosition));
+    world.add(new CasioKeyboard(KeyboardPosition, KeyboardTurn));
+}
+
 } // namespace
 
 Present* random_present() {
@@ -30,14 +42,12 @@ Present* random_present() {
 
 SceneCast populate_scene(DynamicsWorld& world) {
     SceneCast cast;
-    cast.room.reset(new FrimbleRoom(float(scene_shapes::RoomExtentX), float(scene_shapes::RoomExtentY),
-                                    float(scene_shapes::RoomExtentZ)));
-    world.set_environment(cast.room.get());
-    for (int i = 0; i < ScenePresents; i++) world.add(random_present());
-    cast.car.reset(new Car(CarOrigin));
-    world.set_player(cast.car.get());
-    world.add(new Ramps(RampsPosition));
-    world.add(new Frosty(SnowmanPosition));
-    world.add(new CasioKeyboard(KeyboardPosition, KeyboardTurn));
+    // The world forgets the room and the car before the cast deletes them.
+    try {
+        place_scene(world, cast);
+    } catch (...) {
+        world.clear();
+        throw;
+    }
     return cast;
 }

@@ -24,5 +24,7 @@ constexpr int ScenePresents = 16;
 // at random: six random_unit draws, x, z, then the axis and the angle.
 Present* random_present();
 
-// Into an initialised world; loading errors are the world's (mirel::BaseError).
+// Into an initialised, empty world; loading errors are the world's
+// (mirel::BaseError). All or nothing: an error on the way leaves the world
+// empty again before it goes on.
 SceneCast populate_scene(DynamicsWorld& world);

@@ -8,6 +8,8 @@
 #include "mirel/core/DataSource.h"
 #include "mirel/image/Image.h"
 #include "sim/OdeBridge.h"
+#include "sound/SoundModule.h"
+#include "sound/SoundSystem.h"
 #include "tesk/Device.h"
 #include "tesk/RenderStates.h"
 #include "tesk/Texture.h"
@@ -41,6 +43,12 @@ std::unique_ptr<Tesk::Texture> load_texture(Tesk::Device3D* device, DataLibrary*
     if (width_out) *width_out = width;
     if (height_out) *height_out = height;
     return texture;
+}
+
+std::unique_ptr<SoundModule> load_tune(DataLibrary* library, const char* path, int flags) {
+    int size = 0;
+    std::unique_ptr<mirel::DataSource> source(library->get(path, &size));
+    return std::unique_ptr<SoundModule>(SoundSystem::instance()->load_module(*source, flags, size));
 }
 
 SceneModel::SceneModel() = default;

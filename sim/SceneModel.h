@@ -1,13 +1,14 @@
 #pragma once
 
 // The loading, drawing and shadow steps every scene object shares: one mesh,
-// its texture and its model transform.
+// its texture and its model transform; and the tunes' loading.
 
 #include <memory>
 
 #include "mesh/Mesh.h"
 
 class DataLibrary;
+class SoundModule;
 namespace Tesk {
 class Device3D;
 class Texture;
@@ -23,6 +24,8 @@ constexpr int TextureNoAlpha = 2;
 std::unique_ptr<Tesk::Texture> load_texture(Tesk::Device3D* device, DataLibrary* library, const char* path,
                                             int alpha_mode = TextureNoAlpha, int* width_out = nullptr,
                                             int* height_out = nullptr);
+// A tracker tune member of the library in the sound system, not playing yet.
+std::unique_ptr<SoundModule> load_tune(DataLibrary* library, const char* path, int flags);
 
 class SceneModel {
 public:

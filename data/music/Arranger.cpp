@@ -488,6 +488,20 @@ void apply_level(xm::Module& m, int percent) {
 
 } // namespace
 
+Section make_section(const char* name, int beatsPerBar, int speed, int tempo, int orders, const char* melody,
+                     const char* chords) {
+    Section s;
+    s.name = name;
+    s.beatsPerBar = beatsPerBar;
+    s.speed = speed;
+    s.rowsPerBeat = speed == 3 ? 8 : 4;
+    s.tempo = tempo;
+    s.orders = orders;
+    s.melody = melody;
+    s.chords = chords;
+    return s;
+}
+
 xm::Module arrange(const Song& song) {
     if (song.sections.empty()) throw ScoreError("a song needs at least one section");
     xm::Module m;

@@ -54,6 +54,12 @@ struct Section {
     bool fill = true; // a snare run in the last bar
 };
 
+// A section of this metre, speed, tempo and length with its score and every
+// other field at its default; 8 rows a beat at speed 3, 4 at any other, so
+// that a beat stays 24 ticks.
+Section make_section(const char* name, int beatsPerBar, int speed, int tempo, int orders, const char* melody,
+                     const char* chords);
+
 struct Song {
     std::string name;
     int restartOrder = 0;

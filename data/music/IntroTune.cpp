@@ -22,15 +22,7 @@ Song intro_song() {
     song.restartOrder = 0;
     song.levelPercent = 107; // -17 LUFS as the game plays it
 
-    Section wish;
-    wish.name = "we wish you";
-    wish.beatsPerBar = 3;
-    wish.rowsPerBeat = 4;
-    wish.speed = 6;
-    wish.tempo = 152;
-    wish.orders = 10;
-    wish.melody = carols::WishMelody;
-    wish.chords = carols::WishChords;
+    Section wish = make_section("we wish you", 3, 6, 152, 10, carols::WishMelody, carols::WishChords);
     wish.transpose = 12;
     wish.leadInstrument = InstrumentBells;
     wish.leadVolume = 54;
@@ -40,15 +32,8 @@ Song intro_song() {
     wish.pad = Pad::Waltz;
     song.sections.push_back(wish);
 
-    Section verse;
-    verse.name = "jingle verse";
-    verse.beatsPerBar = 4;
-    verse.rowsPerBeat = 4;
-    verse.speed = 6;
-    verse.tempo = 144;
-    verse.orders = 2;
-    verse.melody = carols::JingleVerseFirstMelody;
-    verse.chords = carols::JingleVerseFirstChords;
+    Section verse =
+        make_section("jingle verse", 4, 6, 144, 2, carols::JingleVerseFirstMelody, carols::JingleVerseFirstChords);
     verse.leadInstrument = InstrumentLead;
     verse.leadVolume = 48;
     verse.echo = true;

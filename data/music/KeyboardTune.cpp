@@ -13,19 +13,6 @@ using namespace tune;
 // A toy keyboard's demo medley. The keyboard restarts it at a phrase start
 // (orders 0, 7, 16, 24, 38, 55) and hops every beat: 4 rows at speed 6,
 // 8 rows at speed 3, so both speeds keep 24 ticks to the beat.
-Section base(const char* name, int beats, int speed, int tempo, int orders, const char* melody, const char* chords) {
-    Section s;
-    s.name = name;
-    s.beatsPerBar = beats;
-    s.speed = speed;
-    s.rowsPerBeat = speed == 3 ? 8 : 4;
-    s.tempo = tempo;
-    s.orders = orders;
-    s.melody = melody;
-    s.chords = chords;
-    return s;
-}
-
 Song keyboard_song() {
     Song song;
     song.name = "PT-82 demo";
@@ -33,12 +20,12 @@ Song keyboard_song() {
     song.levelPercent = 118; // -17 LUFS as the game plays it, like the intro
 
     // Orders 0-6.
-    Section deck = base("deck the halls", 4, 6, 132, 7, carols::DeckMelody, carols::DeckChords);
+    Section deck = make_section("deck the halls", 4, 6, 132, 7, carols::DeckMelody, carols::DeckChords);
     deck.arp = Arp::Eighths;
     song.sections.push_back(deck);
 
     // Orders 7-15.
-    Section wish = base("we wish you", 3, 3, 168, 9, carols::WishMelody, carols::WishChords);
+    Section wish = make_section("we wish you", 3, 3, 168, 9, carols::WishMelody, carols::WishChords);
     wish.transpose = 12;
     wish.leadInstrument = InstrumentBells;
     wish.leadVolume = 54;
@@ -48,7 +35,8 @@ Song keyboard_song() {
     song.sections.push_back(wish);
 
     // Orders 16-23.
-    Section chorus = base("jingle chorus", 4, 3, 150, 8, carols::JingleChorusMelody, carols::JingleChorusChords);
+    Section chorus =
+        make_section("jingle chorus", 4, 3, 150, 8, carols::JingleChorusMelody, carols::JingleChorusChords);
     chorus.drums = Drums::Sleigh;
     chorus.bass = Bass::Bounce;
     chorus.pad = Pad::Offbeat;
@@ -56,7 +44,7 @@ Song keyboard_song() {
     song.sections.push_back(chorus);
 
     // Orders 24-37: twice, the second time on bells over broken chords.
-    Section king = base("wenceslas", 4, 6, 116, 7, carols::WenceslasMelody, carols::WenceslasChords);
+    Section king = make_section("wenceslas", 4, 6, 116, 7, carols::WenceslasMelody, carols::WenceslasChords);
     king.transpose = 12;
     king.bass = Bass::Walk;
     king.fill = false;
@@ -72,7 +60,7 @@ Song keyboard_song() {
 
     // Orders 38-54: Jingle Bells a tone higher, busy.
     Section verse =
-        base("jingle verse in D", 4, 3, 144, 4, carols::JingleVerseFirstMelody, carols::JingleVerseFirstChords);
+        make_section("jingle verse in D", 4, 3, 144, 4, carols::JingleVerseFirstMelody, carols::JingleVerseFirstChords);
     verse.transpose = 2;
     verse.chordTranspose = 2;
     verse.echo = true;
@@ -86,7 +74,8 @@ Song keyboard_song() {
     verseEnd.chords = carols::JingleVerseSecondChords;
     verseEnd.fill = true;
     song.sections.push_back(verseEnd);
-    Section chorusD = base("jingle chorus in D", 4, 3, 144, 9, carols::JingleChorusMelody, carols::JingleChorusChords);
+    Section chorusD =
+        make_section("jingle chorus in D", 4, 3, 144, 9, carols::JingleChorusMelody, carols::JingleChorusChords);
     chorusD.transpose = 2;
     chorusD.chordTranspose = 2;
     chorusD.echo = true;
@@ -97,7 +86,7 @@ Song keyboard_song() {
     song.sections.push_back(chorusD);
 
     // Orders 55-60, then round again.
-    Section silent = base("silent night", 3, 6, 96, 6, carols::SilentMelody, carols::SilentChords);
+    Section silent = make_section("silent night", 3, 6, 96, 6, carols::SilentMelody, carols::SilentChords);
     silent.transpose = 12;
     silent.leadInstrument = InstrumentBells;
     silent.leadVolume = 56;

@@ -12,6 +12,7 @@
 
 #include "assets/SceneShapes.h"
 #include "tests/data/Ms3dFile.h"
+#include "tests/data/PngFile.h"
 #include "tests/data/ZipScan.h"
 
 namespace {
@@ -251,6 +252,89 @@ TEST(ChassisMesh, TheNoseIsAtPlusX) {
     EXPECT_GT(wing_back, 0u);
     ASSERT_GT(cabin_count, 0u);
     EXPECT_LT(cabin_sum / double(cabin_count), 0.0);
+}
+
+// The texture colour at a point of the chassis's side at z: the triangle of
+// that side that holds (x, y), its texture coordinates interpolated there,
+// and the texture filtered linearly as the game draws it.
+struct SidePicture {
+    const Ms3dFile& mesh;
+    const DecodedPng& texture;
+
+    // (x, y) in texels, texel centres on whole numbers.
+    bool filtered(double x, double y, std::array<uint8_t, 3>* colour) const {
+        const double fx = std::floor(x), fy = std::floor(y);
+        if (fx < 0 || fy < 0 || fx + 1 >= texture.width || fy + 1 >= texture.height) return false;
+        const double ax = x - fx, ay = y - fy;
+        for (int c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k) {
+                const size_t tx = size_t(fx) + (k & 1), ty = size_t(fy) + (k >> 1);
+                const double weight = ((k & 1) ? ax : 1 - ax) * ((k >> 1) ? ay : 1 - ay);
+                sum += weight * texture.pixels[(ty * texture.width + tx) * 3 + size_t(c)];
+            }
+            (*colour)[size_t(c)] = uint8_t(sum + 0.5);
+        }
+        return true;
+    }
+
+    bool sample(double x, double y, double z, std::array<uint8_t, 3>* colour) const {
+        for (const Ms3dTriangle& t : mesh.triangles) {
+            Vec p[3];
+            bool on_side = true;
+            for (int k = 0; k < 3; ++k) {
+                p[k] = corner(mesh, t, k);
+                on_side = on_side && std::fabs(p[k][2] - z) < 1e-4;
+            }
+            if (!on_side) continue;
+            const double d = (p[1][0] - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (p[1][1] - p[0][1]);
+            if (std::fabs(d) < 1e-12) continue;
+            const double b1 = ((x - p[0][0]) * (p[2][1] - p[0][1]) - (p[2][0] - p[0][0]) * (y - p[0][1])) / d;
+            const double b2 = ((p[1][0] - p[0][0]) * (y - p[0][1]) - (x - p[0][0]) * (p[1][1] - p[0][1])) / d;
+            const double b0 = 1 - b1 - b2;
+            if (b0 < 0 || b1 < 0 || b2 < 0) continue;
+            const double u = b0 * t.s[0] + b1 * t.s[1] + b2 * t.s[2];
+            const double v = b0 * t.t[0] + b1 * t.t[1] + b2 * t.t[2];
+            return filtered(u * texture.width - 0.5, v * texture.height - 0.5, colour);
+        }
+        return false;
+    }
+};
+
+// The race number on the door, looked at square on from outside the car on
+// either side: right (+z, the viewer's right towards the nose) and left (-z,
+// the viewer's right towards the tail). A mirrored picture on one side shows
+// the digit the other way round.
+TEST(ChassisMesh, TheRaceNumberReadsTheSameFromBothSides) {
+    const Ms3dFile chassis = parse_ms3d(built_member("mesh/car_chassis.ms3d"));
+    const DecodedPng texture = decode_png(built_member("texture/car_chassis.png"));
+    ASSERT_EQ(texture.channels, 3);
+    const SidePicture picture{chassis, texture};
+    const double number_x = -0.25, number_y = 0, radius = 0.1; // the disc reaches about 0.13
+    const double side_z = scene_shapes::ChassisSize[2] / 2;
+    constexpr int Steps = 12;
+    int samples = 0, dark[2] = {0, 0}, different = 0;
+    for (int i = -Steps; i <= Steps; ++i) {
+        for (int j = -Steps; j <= Steps; ++j) {
+            const double right = radius * i / Steps, up = radius * j / Steps;
+            if (right * right + up * up > radius * radius) continue;
+            bool inked[2];
+            for (int side = 0; side < 2; ++side) {
+                std::array<uint8_t, 3> seen;
+                const double sign = side == 0 ? 1 : -1; // the viewer's right is +x on the right side
+                ASSERT_TRUE(picture.sample(number_x + sign * right, number_y + up, sign * side_z, &seen))
+                    << "no side triangle at " << right << ", " << up;
+                inked[side] = seen[0] + seen[1] + seen[2] < 3 * 100; // the digit is near black
+                if (inked[side]) ++dark[side];
+            }
+            ++samples;
+            if (inked[0] != inked[1]) ++different;
+        }
+    }
+    // The digit is there on both sides, and where it is dark on one it is dark on the other.
+    EXPECT_GT(dark[0], samples / 8);
+    EXPECT_GT(dark[1], samples / 8);
+    EXPECT_LE(different, samples / 25) << samples << " samples";
 }
 
 } // namespace

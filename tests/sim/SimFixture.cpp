@@ -3,6 +3,8 @@
 #include "tests/sim/SimFixture.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "assets/SceneShapes.h"
 #include "sim/CasioKeyboard.h"
@@ -83,4 +85,36 @@ std::vector<dBodyID> all_bodies(DynamicsWorld& world) {
         for (int w = 0; w < Car::Wheels; w++) bodies.push_back(car->wheel_body(w));
     }
     return bodies;
+}
+
+namespace {
+
+// Lines of the world's DIF export that start with the prefix.
+int export_lines(dWorldID world, const char* prefix) {
+    std::FILE* file = std::tmpfile();
+    if (!file) return -1;
+    dWorldExportDIF(world, file, "ode");
+    std::rewind(file);
+    int count = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, file))
+        if (std::strncmp(line, prefix, std::strlen(prefix)) == 0) count++;
+    std::fclose(file);
+    return count;
+}
+
+} // namespace
+
+int ode_bodies(dWorldID world) { return export_lines(world, "odebody["); }
+int ode_joints(dWorldID world) { return export_lines(world, "odejoint["); }
+
+::testing::AssertionResult empty_world(const DynamicsWorld& world) {
+    const int geoms = dSpaceGetNumGeoms(world.ode_space());
+    const int bodies = ode_bodies(world.ode_world());
+    const int joints = ode_joints(world.ode_world());
+    if (world.count() == 0 && !world.environment() && !world.player() && geoms == 0 && bodies == 0 && joints == 0)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << world.count() << " listed, environment " << world.environment()
+                                         << ", player " << world.player() << ", " << geoms << " geoms, " << bodies
+                                         << " bodies, " << joints << " joints";
 }

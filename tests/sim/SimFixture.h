@@ -46,3 +46,9 @@ float speed(dBodyID body);
 
 // The bodies of the listed objects and the player, in list order.
 std::vector<dBodyID> all_bodies(DynamicsWorld& world);
+
+// What the ODE world holds, as its own export lists it.
+int ode_bodies(dWorldID world);
+int ode_joints(dWorldID world);
+// Nothing listed, no player or environment, and no geom, body or joint in ODE.
+::testing::AssertionResult empty_world(const DynamicsWorld& world);

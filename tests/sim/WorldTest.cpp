@@ -13,6 +13,7 @@
 #include "sim/DynamicsWorld.h"
 #include "sim/WorldStage.h"
 #include "tests/sim/HeadlessDevice.h"
+#include "tests/sim/SimFixture.h"
 
 namespace {
 
@@ -63,6 +64,40 @@ private:
     float m_position[3] = {0, 0, 0};
     float m_orientation[4] = {1, 0, 0, 0};
     float m_value = 0;
+};
+
+// Two bodies joined by a hinge, as the car's parts are: one with a box geom
+// straight in the space, the other with a sphere in a geom group of the
+// object's own.
+void build_two_bodies(dWorldID world, dSpaceID space, DynamicsObject* owner) {
+    dBodyID box_body = dBodyCreate(world);
+    dGeomID box = dCreateBox(space, 1, 1, 1);
+    dGeomSetBody(box, box_body);
+    dGeomSetData(box, owner);
+    dSpaceID group = dSimpleSpaceCreate(space);
+    dSpaceSetCleanup(group, 0);
+    dGeomSetData(reinterpret_cast<dGeomID>(group), owner);
+    dBodyID ball_body = dBodyCreate(world);
+    dBodySetPosition(ball_body, 3, 0, 0);
+    dGeomSetBody(dCreateSphere(group, 1), ball_body);
+    dJointID hinge = dJointCreateHinge(world, nullptr);
+    dJointAttach(hinge, box_body, ball_body);
+}
+
+// A recording object with bodies and geoms in the world; its load throws when told to.
+template <class Base>
+class WithBodies : public Base {
+public:
+    using Base::Base;
+    void create_body(dWorldID world, dSpaceID space) override {
+        Base::create_body(world, space);
+        build_two_bodies(world, space, this);
+    }
+    void load(Tesk::Device3D* device, DataLibrary* library) override {
+        Base::load(device, library);
+        if (load_fails) throw mirel::BaseError("no mesh");
+    }
+    bool load_fails = false;
 };
 
 class RecordingStage : public WorldStage {
@@ -248,4 +283,76 @@ TEST_F(WorldTest, InitSetsTheCameraRecordTheLightAndOdesDefaults) {
     EXPECT_DOUBLE_EQ(dWorldGetERP(world.ode_world()), 0.2);
     EXPECT_DOUBLE_EQ(dWorldGetCFM(world.ode_world()), 1e-5);
     EXPECT_EQ(DynamicsWorld::owner(world.ode_world()), &world);
+}
+
+// A join whose load throws takes the object's geoms, bodies and joints out
+// again, and only the object's: stepping on must not meet a geom that names
+// an object the world let go.
+TEST_F(WorldTest, AFailedJoinLeavesNothingOfTheObjectInTheWorld) {
+    struct Case {
+        const char* join;
+        bool deleted; // the world deletes what add was given
+    };
+    const Case cases[] = {{"add", true}, {"set_environment", false}, {"set_player", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.join);
+        DynamicsWorld local;
+        local.init(&device, nullptr, 4);
+        local.add(new WithBodies<RecordingObject>(log, "kept"));
+        const int geoms = dSpaceGetNumGeoms(local.ode_space());
+        ASSERT_EQ(geoms, 2);
+        ASSERT_EQ(ode_bodies(local.ode_world()), 2);
+        ASSERT_EQ(ode_joints(local.ode_world()), 1);
+        WithBodies<RecordingEnvironment> room(log, "room");
+        WithBodies<RecordingPlayer> car(log, "car");
+        room.load_fails = car.load_fails = true;
+        log.clear();
+        const std::string join = c.join;
+        if (join == "add") {
+            auto* broken = new WithBodies<RecordingObject>(log, "broken");
+            broken->load_fails = true;
+            EXPECT_THROW(local.add(broken), mirel::BaseError);
+        } else if (join == "set_environment") {
+            EXPECT_THROW(local.set_environment(&room), mirel::BaseError);
+        } else {
+            EXPECT_THROW(local.set_player(&car), mirel::BaseError);
+        }
+        EXPECT_EQ(std::count(log.begin(), log.end(), "broken deleted"), c.deleted ? 1 : 0);
+        EXPECT_EQ(local.count(), 1);
+        EXPECT_EQ(local.environment(), nullptr);
+        EXPECT_EQ(local.player(), nullptr);
+        EXPECT_EQ(dSpaceGetNumGeoms(local.ode_space()), geoms);
+        EXPECT_EQ(ode_bodies(local.ode_world()), 2);
+        EXPECT_EQ(ode_joints(local.ode_world()), 1);
+        for (int i = 0; i < geoms; i++) EXPECT_EQ(dGeomGetData(dSpaceGetGeom(local.ode_space(), i)), local.object(0));
+        log.clear();
+        local.step(0.025f);
+        EXPECT_EQ(log, (Log{"kept update"}));
+        log.clear();
+    }
+}
+
+TEST_F(WorldTest, ClearDeletesTheListForgetsRoomAndPlayerAndEmptiesOde) {
+    WithBodies<RecordingEnvironment> room(log, "room");
+    WithBodies<RecordingPlayer> car(log, "car");
+    world.set_environment(&room);
+    world.add(new WithBodies<RecordingObject>(log, "a"));
+    world.add(new WithBodies<RecordingObject>(log, "b"));
+    world.set_player(&car);
+    ASSERT_EQ(dSpaceGetNumGeoms(world.ode_space()), 8);
+    ASSERT_EQ(ode_bodies(world.ode_world()), 8);
+    world.step(0.025f);
+    log.clear();
+
+    world.clear();
+    EXPECT_EQ(log, (Log{"a deleted", "b deleted"}));
+    EXPECT_TRUE(empty_world(world));
+    log.clear();
+    world.step(0.025f);
+    EXPECT_EQ(log, Log{});
+
+    // Still a world to build in.
+    world.add(new WithBodies<RecordingObject>(log, "c"));
+    EXPECT_EQ(world.count(), 1);
+    EXPECT_EQ(dSpaceGetNumGeoms(world.ode_space()), 2);
 }

@@ -53,7 +53,10 @@ public:
 Recorder s_recorder;
 
 bool setup_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
-    if (!setup_scene(device, options, scene)) return false;
+    if (!setup_scene(device, options, scene)) {
+        if (s_script->after_failed_setup) s_script->after_failed_setup(scene);
+        return false;
+    }
     if (s_script->after_setup) s_script->after_setup(scene);
     return true;
 }
@@ -103,8 +106,9 @@ const FrameRecord& GameRun::at(int frame) const {
 
 GameRun run_script(const Script& script) {
     GameRun run;
-    if (chdir(FRIMBLE_BUILD_DIR) != 0) {
-        ADD_FAILURE() << "cannot enter " << FRIMBLE_BUILD_DIR;
+    const std::string folder = script.folder.empty() ? std::string(FRIMBLE_BUILD_DIR) : script.folder;
+    if (chdir(folder.c_str()) != 0) {
+        ADD_FAILURE() << "cannot enter " << folder;
         return run;
     }
     s_script = &script;

@@ -38,6 +38,10 @@ struct Script {
     std::function<void(ScriptedDevice&, int)> on_frame;
     // Called once the scene is set up, before the intro.
     std::function<void(GameScene&)> after_setup;
+    // Called when the set-up has failed, before the teardown.
+    std::function<void(GameScene&)> after_failed_setup;
+    // The folder the run starts in, with its data.zip; the build directory when empty.
+    std::string folder;
 };
 
 // What one play frame left behind, after its HUD was laid out.
@@ -73,7 +77,7 @@ constexpr int FramesPerSecond = 60;
 // The device of the script that is running, or null.
 ScriptedDevice* running_device();
 
-// Runs the script in the build directory, where data.zip is.
+// Runs the script in its folder, by default the build directory, where data.zip is.
 GameRun run_script(const Script& script);
 
 // A display for the game: the shared one or a server of the test's own.
