@@ -23,7 +23,7 @@ const float NoAmbient[4] = {0, 0, 0, 0};
 
 constexpr float HalfFieldOfView = 30.0f; // degrees
 constexpr float RoughPi = 3.1415f;       // the game's own value of pi for this angle
-constexpr float NearTerm = -0.2f; // -2 x the near plane at 0.1
+constexpr float NearTerm = -0.2f;        // -2 x the near plane at 0.1
 constexpr unsigned int AllBits = 0xFFFFFFFFu;
 
 void load_projection(float aspect) {

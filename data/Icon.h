@@ -12,6 +12,9 @@ namespace datagen {
 // a transparent ground.
 constexpr const char* kIconName = "frimble";
 constexpr int kIconSizes[] = {48, 128, 256}; // pixels, square
+// The sizes the game gives its window (_NET_WM_ICON), as the archive members
+// icon/frimble-S.png.
+constexpr int kWindowIconSizes[] = {16, 32, 48};
 
 // Paints the icon at `size` by `size` pixels with straight (not premultiplied) alpha.
 RgbaImage paint_icon(int size);

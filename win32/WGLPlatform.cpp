@@ -155,6 +155,14 @@ void WGLPlatform::swap() {
 }
 
 void WGLPlatform::pump_events() { m_window.pump_events(); }
+
+void WGLPlatform::drawable_size(int& width, int& height) const {
+    width = height = 0;
+    RECT client;
+    if (!m_window.window() || !GetClientRect(m_window.window(), &client)) return;
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+}
 bool WGLPlatform::closed() const { return m_window.closed(); }
 bool WGLPlatform::key_held(int key) const { return m_window.key_held(static_cast<uint32_t>(key)); }
 int WGLPlatform::pointer_x() const { return m_window.pointer_x(); }

@@ -47,6 +47,7 @@ public:
     int buttons() const override;
     void* get_proc_address(const char* name) override;
     int swap_interval() const override { return m_swapInterval; }
+    void drawable_size(int& width, int& height) const override;
 
     Tesk::Win32Window& window() { return m_window; }
     HDC__* device_context() const { return m_deviceContext; }
