@@ -16,6 +16,7 @@
 #include "app/GameScene.h"
 #include "app/Hud.h"
 #include "app/viewer/Screenshot.h"
+#include "sim/Car.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
 #include "tesk/Device.h"
@@ -374,4 +375,38 @@ TEST_F(Screenshots, HelpPageOverItsPanel) {
     // Between two lines of the page, away from the letters.
     const Box gap = {108, 96, 118, 106};
     EXPECT_LT(mean_level(help, gap), 0.8 * mean_level(before, gap) + 1);
+}
+
+// The car driven up to the +z wall, seen by the near camera, whose goal is
+// 16 units beyond the car: the view is pulled back inside the room, so the
+// frame shows the room, not the black outside the wall.
+TEST_F(Screenshots, NearCameraAtAWall) {
+    Script s;
+    s.frames = 181;
+    FrameImage shot;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 5) {
+            Car* car = dynamic_cast<Car*>(DynamicsWorld::instance()->player());
+            ASSERT_NE(car, nullptr);
+            // Lifted across the room to 2.5 units from the wall, wheels and all.
+            const dReal* at = dBodyGetPosition(car->chassis_body());
+            const dReal move[3] = {12 - at[0], 0.5, 77 - at[2]};
+            dBodyID bodies[Car::Parts] = {car->chassis_body(), car->wheel_body(0), car->wheel_body(1),
+                                          car->wheel_body(2), car->wheel_body(3)};
+            for (dBodyID body : bodies) {
+                const dReal* p = dBodyGetPosition(body);
+                dBodySetPosition(body, p[0] + move[0], p[1] + move[1], p[2] + move[2]);
+                dBodySetLinearVel(body, 0, 0, 0);
+            }
+        }
+        if (frame == 180) shot = grab("camera-near-wall");
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    size_t black = 0;
+    for (int y = 60; y < 370; y++)
+        for (int x = 0; x < Width; x++) {
+            const uint8_t* p = shot.pixel(x, y);
+            black += p[0] + p[1] + p[2] < 6;
+        }
+    EXPECT_LT(black, static_cast<size_t>(Width) * 310 / 100) << "the view shows the outside of the room";
 }
