@@ -190,7 +190,7 @@ void draw_lines(Font& font, const HudFrame& frame, const float colour[4], float 
 // Every shadow before any text, so that no line's shadow falls on another's letters.
 void draw_hud_frame(Font& font, const HudFrame& frame) {
     const float white[4] = {1, 1, 1, 1};
-    float box[4];
+    float box[4] = {0, 0, 0, 0};
     const bool panel = panel_box(font, frame, box);
     begin_text(font);
     if (panel)

@@ -182,8 +182,9 @@ TEST(CameraMotion, TheViewStaysInsideTheRoomAlongEveryWall) {
                             well_inside = well_inside && camera.eye[i] >= low + RoomViewMargin &&
                                           camera.eye[i] <= high - RoomViewMargin;
                         }
-                        if (well_inside)
+                        if (well_inside) {
                             for (int i = 0; i < 3; i++) EXPECT_EQ(eye[i], camera.eye[i]);
+                        }
                         if (!inside_room(camera.eye)) pulled_in++;
                     }
     // The sweep reaches the cameras that would leave the room (the near ones
