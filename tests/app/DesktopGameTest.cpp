@@ -37,6 +37,7 @@ constexpr int ScreenHeight = 768;
 constexpr int WindowTimeoutMs = 20000;
 constexpr int ExitTimeoutMs = 20000;
 constexpr int SettleTimeoutMs = 5000;
+constexpr int ToggleTimeoutMs = 10000;
 
 class Game : public tesk_test::ChildProcess {
 public:
@@ -95,11 +96,32 @@ protected:
         m_server.reset();
     }
 
+    // The game's window once its intro shows: keys count from then on.
     Window start(std::unique_ptr<Game>& game, const std::vector<std::string>& args) {
         game = std::make_unique<Game>(m_server->name(), args);
         Window w = tesk_test::wait_titled_window(m_display, "frimble by brask", *game, WindowTimeoutMs);
-        if (w) m_input->focus(w);
-        return w;
+        if (!w) return 0;
+        m_input->focus(w);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WindowTimeoutMs);
+        while (std::chrono::steady_clock::now() < deadline && game->running()) {
+            if (drawn_share(w) > 0.02) return w;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+
+    // Share of the window's pixels that are not black.
+    double drawn_share(Window w) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(m_display, w, &a) || a.map_state != IsViewable) return 0;
+        XImage* image = XGetImage(m_display, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                                  AllPlanes, ZPixmap);
+        if (!image) return 0;
+        long drawn = 0;
+        for (int y = 0; y < a.height; y += 4)
+            for (int x = 0; x < a.width; x += 4) drawn += (XGetPixel(image, x, y) & 0xffffff) != 0;
+        XDestroyImage(image);
+        return static_cast<double>(drawn) / (static_cast<double>(a.width / 4 + 1) * (a.height / 4 + 1));
     }
 
     Geometry geometry(Window w) {
@@ -112,8 +134,8 @@ protected:
         return {x, y, a.width, a.height};
     }
 
-    bool settles_at(Window w, const Geometry& wanted) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(SettleTimeoutMs);
+    bool settles_at(Window w, const Geometry& wanted, int timeout_ms = SettleTimeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
         while (std::chrono::steady_clock::now() < deadline) {
             if (geometry(w) == wanted) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -130,6 +152,19 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         for (KeySym k : keys) m_input->key(k, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+
+    // Keys held until the window has the geometry (a slow frame would miss a
+    // short tap), then let go; false when it never came.
+    bool press_until(Window w, std::initializer_list<KeySym> keys, const Geometry& wanted) {
+        for (KeySym k : keys) {
+            m_input->key(k, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
+        bool came = settles_at(w, wanted, ToggleTimeoutMs);
+        for (KeySym k : keys) m_input->key(k, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return came;
     }
 
     // The root window as a picture, in the build directory.
@@ -184,10 +219,8 @@ TEST_F(DesktopGame, FullScreenAtTheDesktopSizeThenF11AndAltEnter) {
     // "F1 - Help" at (545, 445) of the 640 x 480 text space, stretched over the screen.
     EXPECT_GT(white_pixels(full, 545 * ScreenWidth / 640, 445 * ScreenHeight / 480, ScreenWidth, ScreenHeight), 40);
 
-    press({XK_F11});
-    EXPECT_TRUE(settles_at(w, {0, 0, 800, 600})) << geometry(w);
-    press({XK_Alt_L, XK_Return});
-    EXPECT_TRUE(settles_at(w, screen)) << geometry(w);
+    EXPECT_TRUE(press_until(w, {XK_F11}, {0, 0, 800, 600})) << geometry(w);
+    EXPECT_TRUE(press_until(w, {XK_Alt_L, XK_Return}, screen)) << geometry(w);
     EXPECT_TRUE(game->running());
     quit(*game);
     EXPECT_EQ(game->err(), "Couldn't change the video mode: playing full screen at the desktop's size instead\n");
@@ -205,10 +238,8 @@ TEST_F(DesktopGame, F11RoundTripsTheWindowsSizeAndPlace) {
     ASSERT_TRUE(settles_at(w, placed)) << geometry(w);
     for (int round = 0; round < 2; round++) {
         SCOPED_TRACE(round);
-        press({XK_F11});
-        EXPECT_TRUE(settles_at(w, {0, 0, ScreenWidth, ScreenHeight})) << geometry(w);
-        press({XK_F11});
-        EXPECT_TRUE(settles_at(w, placed)) << geometry(w);
+        EXPECT_TRUE(press_until(w, {XK_F11}, {0, 0, ScreenWidth, ScreenHeight})) << geometry(w);
+        EXPECT_TRUE(press_until(w, {XK_F11}, placed)) << geometry(w);
     }
     press({XK_Return});
     press({XK_Alt_L});
