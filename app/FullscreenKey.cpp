@@ -13,9 +13,9 @@ constexpr int EnterKeys[] = {0x0D};
 constexpr int AltKeys[] = {0x12};
 #else
 // X11 keysyms.
-constexpr int ToggleKey = 0xffc8;                   // F11
-constexpr int EnterKeys[] = {0xff0d, 0xff8d};       // Return, KP_Enter
-constexpr int AltKeys[] = {0xffe9, 0xffea, 0xfe03}; // Alt_L, Alt_R, ISO_Level3_Shift (AltGr)
+constexpr int ToggleKey = 0xffc8;             // F11
+constexpr int EnterKeys[] = {0xff0d, 0xff8d}; // Return, KP_Enter
+constexpr int AltKeys[] = {0xffe9, 0xffea};   // Alt_L, Alt_R
 #endif
 
 bool any_down(Tesk::Device3D& device, const int* keys, int count) {

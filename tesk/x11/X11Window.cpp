@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstring>
 
 #include <X11/Xatom.h>

@@ -144,7 +144,7 @@ struct CameraChoice {
 // plane with it, and the view must still look at the car; an eye already
 // inside is left exactly where it is.
 TEST(CameraMotion, TheViewStaysInsideTheRoomAlongEveryWall) {
-    const CameraChoice cameras[] = {{CameraNear, 0}, {CameraNear, 1}, {CameraFar, 0}, {CameraFar, 1},
+    const CameraChoice cameras[] = {{CameraNear, 0}, {CameraNear, 1}, {CameraFar, 0},  {CameraFar, 1},
                                     {CameraFar, 2},  {CameraFar, 3},  {CameraChase, 0}};
     const float heights[] = {0.3f, 69.5f};
     const float from_wall[] = {0.4f, 3.0f, 12.0f};
@@ -170,8 +170,8 @@ TEST(CameraMotion, TheViewStaysInsideTheRoomAlongEveryWall) {
                         view_eye(camera, eye);
                         SCOPED_TRACE(testing::Message()
                                      << "mode " << choice.mode << "." << choice.sub_mode << " car (" << car[0] << ", "
-                                     << car[1] << ", " << car[2] << ") eye (" << camera.eye[0] << ", "
-                                     << camera.eye[1] << ", " << camera.eye[2] << ")");
+                                     << car[1] << ", " << car[2] << ") eye (" << camera.eye[0] << ", " << camera.eye[1]
+                                     << ", " << camera.eye[2] << ")");
                         EXPECT_TRUE(inside_room(eye));
                         EXPECT_TRUE(near_plane_inside(camera, eye));
                         for (int i = 0; i < 3; i++) EXPECT_EQ(camera.target[i], car[i]);
@@ -212,5 +212,18 @@ TEST(CameraMotion, ViewEyeClampsEachCoordinateToTheMargin) {
         float eye[3];
         view_eye(camera, eye);
         for (int i = 0; i < 3; i++) EXPECT_FLOAT_EQ(eye[i], c.expected[i]) << c.eye[0] << " " << i;
+    }
+}
+
+// A window made wider or taller: the projection keeps the vertical field of
+// view and widens or narrows the horizontal one with the window's shape.
+TEST(ScenePasses, TheProjectionFollowsTheWindowsAspect) {
+    float base[16];
+    infinite_projection(base);
+    for (float aspect : {16.0f / 9.0f, 900.0f / 700.0f, 0.5f}) {
+        float m[16];
+        infinite_projection(m, aspect);
+        EXPECT_FLOAT_EQ(m[0], base[5] / aspect) << aspect;
+        for (int i = 1; i < 16; i++) EXPECT_EQ(m[i], base[i]) << aspect << " element " << i;
     }
 }
