@@ -283,6 +283,7 @@ TEST_F(PlayPhase, ResizesAndFullScreenTogglesAllocateNothing) {
     long news = -1;
     Display* other = nullptr;
     int widths_seen = 0, last_width = 0;
+    float aspect_after_resize = 0;
     s.on_frame = [&](ScriptedDevice& device, int frame) {
         Window window = GLTesk::GLXPlatform::of(device.inner()).window().window();
         if (frame == 90) {
@@ -293,6 +294,8 @@ TEST_F(PlayPhase, ResizesAndFullScreenTogglesAllocateNothing) {
             XResizeWindow(other, window, static_cast<unsigned>(500 + frame), 400);
             XSync(other, False);
         }
+        // The frame after a resize draws at the window's new shape.
+        if (frame == 215) aspect_after_resize = DynamicsWorld::instance()->camera()->aspect;
         if (frame == 220 || frame == 250) device.toggle_fullscreen();
         if (frame > 90 && device.view_width() != last_width) {
             last_width = device.view_width();
@@ -305,6 +308,7 @@ TEST_F(PlayPhase, ResizesAndFullScreenTogglesAllocateNothing) {
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(news, 0);
     EXPECT_GE(widths_seen, 4) << "the window did not change size";
+    EXPECT_FLOAT_EQ(aspect_after_resize, 690.0f / 400.0f);
 }
 
 // The text drawing starts from what every pass leaves behind: depth test on
