@@ -2,6 +2,8 @@
 
 #include "app/CameraMotion.h"
 
+#include "assets/SceneShapes.h"
+
 namespace {
 
 constexpr int NearSubModes = 2;
@@ -13,6 +15,13 @@ constexpr float ChaseRangeSquared = 16.0f; // the chase eye rests within 4 units
 
 const float NearOffsets[NearSubModes][3] = {{0, 8, 16}, {0, 4, 8}};
 const float FarPoints[FarSubModes][3] = {{32, 32, 32}, {-32, 32, 32}, {-32, 32, -32}, {32, 32, -32}};
+
+// The room's inside less the margin: x, y and z bounds.
+const float ViewLow[3] = {static_cast<float>(-scene_shapes::RoomHalfX) + RoomViewMargin, RoomViewMargin,
+                          static_cast<float>(-scene_shapes::RoomHalfZ) + RoomViewMargin};
+const float ViewHigh[3] = {static_cast<float>(scene_shapes::RoomHalfX) - RoomViewMargin,
+                           static_cast<float>(scene_shapes::RoomCeiling) - RoomViewMargin,
+                           static_cast<float>(scene_shapes::RoomHalfZ) - RoomViewMargin};
 
 void ease_towards(float eye[3], const float goal[3], float fraction) {
     for (int i = 0; i < 3; i++) eye[i] += fraction * (goal[i] - eye[i]);
@@ -62,5 +71,14 @@ void update_camera(Camera& camera, const float car_position[3]) {
         follow(camera, car_position);
         return;
     }
+    }
+}
+
+void view_eye(const Camera& camera, float eye[3]) {
+    for (int i = 0; i < 3; i++) {
+        float v = camera.eye[i];
+        if (v < ViewLow[i]) v = ViewLow[i];
+        if (v > ViewHigh[i]) v = ViewHigh[i];
+        eye[i] = v;
     }
 }

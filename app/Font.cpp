@@ -110,3 +110,17 @@ void draw_text(const Font& font, const char* text, float x, float y) {
         pen += advance * font.scale;
     }
 }
+
+void draw_box(const Font& font, float left, float top, float right, float bottom, const float colour[4]) {
+    glEnd();
+    font.device->texture_state()->enable(TextUnit, false);
+    glColor4fv(colour);
+    glBegin(GL_QUADS);
+    glVertex2f(right, top);
+    glVertex2f(left, top);
+    glVertex2f(left, bottom);
+    glVertex2f(right, bottom);
+    glEnd();
+    font.device->texture_state()->enable(TextUnit, true);
+    glBegin(GL_QUADS);
+}

@@ -38,3 +38,7 @@ void end_text(Font& font);
 // One string with the pen starting at (x, y); only between begin_text and
 // end_text. Codes outside 32 to 127 have no cell and are skipped.
 void draw_text(const Font& font, const char* text, float x, float y);
+
+// A flat rectangle of one colour in text space (left, top, right, bottom),
+// drawn untextured; only between begin_text and end_text.
+void draw_box(const Font& font, float left, float top, float right, float bottom, const float colour[4]);

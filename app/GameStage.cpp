@@ -14,6 +14,8 @@ void GameStage::move_camera(DynamicsWorld& world) {
 void GameStage::render(DynamicsWorld& world, int detail) {
     if (!world.device() || !world.camera()->transform) return;
     m_world = &world;
+    // The window may have been resized or gone full screen since the last frame.
+    world.camera()->aspect = view_aspect(*world.device());
     render_scene(*world.device(), detail, *world.camera(), world.light_position(), *this);
     m_world = nullptr;
 }

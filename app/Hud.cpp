@@ -36,6 +36,12 @@ constexpr float BannerScale = 2.0f;
 constexpr float HelpScale = 0.7f;
 constexpr float HelpHintScale = 0.5f;
 constexpr float HelpX = 120;
+// The text's drop shadow, in the 640 x 480 text space, and its darkness.
+constexpr float ShadowOffset = 1.0f;
+const float ShadowColour[4] = {0, 0, 0, 0.9f}; // alpha times the line's own
+// The help page's panel: dark, translucent, a little larger than its text.
+const float PanelColour[4] = {0, 0, 0, 0.55f};
+constexpr float PanelMargin = 12.0f;
 
 struct HelpLine {
     float y;
@@ -70,6 +76,7 @@ HudLine& add_line(HudFrame& out, float x, float y, float scale, float alpha = 1.
     line.y = y;
     line.scale = scale;
     line.alpha = alpha;
+    line.on_panel = false;
     return line;
 }
 
@@ -136,20 +143,61 @@ void layout_hud(HudState& hud, const PlayState& play, const HudInputs& in, HudFr
         std::snprintf(wins.text, sizeof wins.text, "wins: %d", play.wins);
     }
     if (hud.help) {
-        for (const HelpLine& line : HelpPage) add_text(out, line.text, HelpX, line.y, HelpScale);
+        for (const HelpLine& line : HelpPage) {
+            add_text(out, line.text, HelpX, line.y, HelpScale);
+            out.lines[out.count - 1].on_panel = true;
+        }
     }
     add_text(out, "F1 - Help", 545, 445, HelpHintScale);
 }
 
-void draw_hud_frame(Font& font, const HudFrame& frame) {
-    begin_text(font);
+namespace {
+
+// The box around every line on the panel, with the margin; false when none is.
+bool panel_box(Font& font, const HudFrame& frame, float box[4]) {
+    bool any = false;
+    for (int i = 0; i < frame.count; i++) {
+        const HudLine& line = frame.lines[i];
+        if (!line.on_panel) continue;
+        font.scale = line.scale;
+        const float right = line.x + text_width(font, line.text);
+        const float bottom = line.y + static_cast<float>(font.cell_height) * line.scale;
+        if (!any) {
+            box[0] = line.x, box[1] = line.y, box[2] = right, box[3] = bottom;
+            any = true;
+            continue;
+        }
+        if (line.x < box[0]) box[0] = line.x;
+        if (line.y < box[1]) box[1] = line.y;
+        if (right > box[2]) box[2] = right;
+        if (bottom > box[3]) box[3] = bottom;
+    }
+    return any;
+}
+
+void draw_lines(Font& font, const HudFrame& frame, const float colour[4], float offset) {
     for (int i = 0; i < frame.count; i++) {
         const HudLine& line = frame.lines[i];
         font.scale = line.scale;
-        font.colour[0] = font.colour[1] = font.colour[2] = 1;
-        font.colour[3] = line.alpha;
-        draw_text(font, line.text, line.x, line.y);
+        for (int c = 0; c < 3; c++) font.colour[c] = colour[c];
+        font.colour[3] = colour[3] * line.alpha;
+        draw_text(font, line.text, line.x + offset, line.y + offset);
     }
+}
+
+} // namespace
+
+// Every shadow before any text, so that no line's shadow falls on another's letters.
+void draw_hud_frame(Font& font, const HudFrame& frame) {
+    const float white[4] = {1, 1, 1, 1};
+    float box[4] = {0, 0, 0, 0};
+    const bool panel = panel_box(font, frame, box);
+    begin_text(font);
+    if (panel)
+        draw_box(font, box[0] - PanelMargin, box[1] - PanelMargin, box[2] + PanelMargin, box[3] + PanelMargin,
+                 PanelColour);
+    draw_lines(font, frame, ShadowColour, ShadowOffset);
+    draw_lines(font, frame, white, 0);
     font.colour[3] = 1;
     end_text(font);
 }

@@ -36,6 +36,7 @@ struct HudLine {
     float x, y;
     float scale;
     float alpha;
+    bool on_panel; // drawn over the help page's dark panel
 };
 
 struct HudFrame {
@@ -51,7 +52,9 @@ void pick_status(HudState& hud, int frames);
 
 // One HUD call: advances the HUD's clocks and lays out the strings to draw.
 void layout_hud(HudState& hud, const PlayState& play, const HudInputs& in, HudFrame& out);
-// Draws a laid-out frame with the font, white except for each line's opacity.
+// Draws a laid-out frame with the font, white except for each line's
+// opacity, every line over a dark shadow one pixel down and right, and the
+// lines on the panel over a translucent dark box around them.
 void draw_hud_frame(Font& font, const HudFrame& frame);
 
 // The remarks the status line picks from.

@@ -9,6 +9,7 @@
 
 #include "app/Font.h"
 #include "app/FramePacer.h"
+#include "app/FullscreenKey.h"
 #include "app/Keys.h"
 #include "app/ScenePasses.h"
 #include "assets/TuneOrders.h"
@@ -120,7 +121,8 @@ bool run_intro(Tesk::Device3D& device, Font& font, IntroResources& intro, double
     model->heading(0, TurnAxis);
     device.depth_test_state()->enable(true);
     device.depth_test_state()->set_function(Tesk::CompareLess);
-    projection->perspective(60, 1.3333334f, 0.1f, 256);
+    float aspect = view_aspect(device);
+    projection->perspective(60, aspect, 0.1f, 256);
     projection->apply();
     device.clear_color(0, 0, 0, 1);
     intro.music->play();
@@ -133,10 +135,17 @@ bool run_intro(Tesk::Device3D& device, Font& font, IntroResources& intro, double
     start_text(slide, font);
     float rock_phase = 0;
     FramePacer pacer(frame_seconds);
+    FullscreenKey fullscreen_key;
+    fullscreen_key.arm(device);
 
     for (int frame = 0; frame < IntroFrames; frame++) {
         rock_phase += RockStep;
         device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+        // The window may have been resized or gone full screen.
+        if (view_aspect(device) != aspect) {
+            aspect = view_aspect(device);
+            projection->perspective(60, aspect, 0.1f, 256);
+        }
         projection->apply();
         view->look_at(Eye, Target, Up);
         view->set_view();
@@ -158,6 +167,7 @@ bool run_intro(Tesk::Device3D& device, Font& font, IntroResources& intro, double
         pacer.wait();
         if (!device.running()) return false;
         if (key_held(device, KeySpace)) break;
+        fullscreen_key.read(device); // F11, Alt+Enter
     }
     release_intro(intro);
     return true;

@@ -4,6 +4,7 @@
 
 #include "app/CameraMotion.h"
 #include "app/Font.h"
+#include "app/FullscreenKey.h"
 #include "app/Hud.h"
 #include "app/KeyPresses.h"
 #include "app/Keys.h"
@@ -36,6 +37,7 @@ struct PlayPhase {
     HudState hud;
     HudFrame hud_frame;
     KeyPresses keys;
+    FullscreenKey fullscreen_key;
 };
 
 bool held(PlayPhase& p, GameKey key) { return key_held(p.device, key); }
@@ -86,6 +88,7 @@ void handle_keys(PlayPhase& p) {
     if (held(p, KeyF5)) restart(p);
     if (held(p, KeyF8)) p.world.set_gravity(0, GravityY, 0);
     if (held(p, KeyF9)) p.world.set_gravity(0, -GravityY, 0);
+    p.fullscreen_key.read(p.device); // F11, Alt+Enter
 }
 
 void step_world(DynamicsWorld& world) {
@@ -110,11 +113,12 @@ void draw_hud(PlayPhase& p) {
 } // namespace
 
 void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font, const PlayTiming& timing) {
-    PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, {}};
+    PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, {}, {}};
     clear_to_black(device);
     begin_play(p.play, timing.clock());
     set_status(p.hud, "find the presents and collect them all..", StartMessageFrames);
     p.keys.arm(device);
+    p.fullscreen_key.arm(device);
     FramePacer pacer(timing.frame_seconds);
 
     while (device.running()) {

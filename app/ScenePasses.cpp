@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "app/CameraMotion.h"
 #include "app/LaunchOptions.h"
 #include "sim/Camera.h"
 #include "tesk/Device.h"
@@ -22,20 +23,21 @@ const float NoAmbient[4] = {0, 0, 0, 0};
 
 constexpr float HalfFieldOfView = 30.0f; // degrees
 constexpr float RoughPi = 3.1415f;       // the game's own value of pi for this angle
-constexpr float Aspect = 1.3333334f;
-constexpr float NearTerm = -0.2f; // -2 x the near plane at 0.1
+constexpr float NearTerm = -0.2f;        // -2 x the near plane at 0.1
 constexpr unsigned int AllBits = 0xFFFFFFFFu;
 
-void load_projection() {
+void load_projection(float aspect) {
     float matrix[16];
-    infinite_projection(matrix);
+    infinite_projection(matrix, aspect);
     glMatrixMode(GL_PROJECTION);
     glLoadMatrixf(matrix);
     glMatrixMode(GL_MODELVIEW);
 }
 
 void load_view(Camera& camera) {
-    camera.transform->look_at(camera.eye, camera.target, camera.up);
+    float eye[3];
+    view_eye(camera, eye);
+    camera.transform->look_at(eye, camera.target, camera.up);
     camera.transform->set_view();
 }
 
@@ -57,14 +59,14 @@ void low_pass(Tesk::Device3D& device, Camera& camera, SceneObjects& objects) {
     device.clear(Tesk::ClearColor | Tesk::ClearDepth);
     device.depth_test_state()->enable(true);
     device.depth_test_state()->set_function(Tesk::CompareLess);
-    load_projection();
+    load_projection(camera.aspect);
     load_view(camera);
     objects.draw_all();
 }
 
 void medium_pass(Tesk::Device3D& device, Camera& camera, const float light[3], SceneObjects& objects) {
     device.clear(Tesk::ClearColor | Tesk::ClearDepth);
-    load_projection();
+    load_projection(camera.aspect);
     load_view(camera);
     lit_set_up(light);
     enable_colour_material();
@@ -86,7 +88,7 @@ void full_pass(Tesk::Device3D& device, Camera& camera, const float light[3], Sce
     Tesk::BlendState* blend = device.blend_state();
 
     device.clear(Tesk::ClearColor | Tesk::ClearDepth | Tesk::ClearStencil);
-    load_projection();
+    load_projection(camera.aspect);
     load_view(camera);
     lit_set_up(light);
     glDisable(GL_LIGHT0);
@@ -163,15 +165,22 @@ void clear_to_black(Tesk::Device3D& device) {
     device.clear(Tesk::ClearColor | Tesk::ClearDepth);
 }
 
-void infinite_projection(float matrix[16]) {
+void infinite_projection(float matrix[16], float aspect) {
     const float angle = HalfFieldOfView * RoughPi / 180.0f;
     const float f = static_cast<float>(1.0 / std::tan(static_cast<double>(angle)));
     for (int i = 0; i < 16; i++) matrix[i] = 0;
-    matrix[0] = f / Aspect;
+    matrix[0] = f / aspect;
     matrix[5] = f;
     matrix[10] = -1;
     matrix[11] = -1;
     matrix[14] = NearTerm;
+}
+
+float view_aspect(Tesk::Device3D& device) {
+    int width = device.view_width();
+    int height = device.view_height();
+    if (width <= 0 || height <= 0) return DefaultAspect;
+    return static_cast<float>(width) / static_cast<float>(height);
 }
 
 void render_scene(Tesk::Device3D& device, int detail, Camera& camera, const float light[3], SceneObjects& objects) {

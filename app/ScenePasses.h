@@ -22,9 +22,16 @@ protected:
     ~SceneObjects() = default;
 };
 
-// The play projection: 60 degrees vertically at 4:3, near plane 0.1, no far
-// plane. Column-major, for loading straight into the projection stack.
-void infinite_projection(float matrix[16]);
+// The 4:3 of the 640 x 480 window the game opens by default.
+constexpr float DefaultAspect = 1.3333334f;
+
+// The play projection: 60 degrees vertically at the given width over height
+// (4:3 by default), near plane 0.1, no far plane. Column-major, for loading
+// straight into the projection stack.
+void infinite_projection(float matrix[16], float aspect = DefaultAspect);
+
+// Width over height of what the device draws into now; 4:3 while it knows no size.
+float view_aspect(Tesk::Device3D& device);
 
 // Light 0 at a world position (the view loaded), with the scene's ambient,
 // diffuse and specular terms.
@@ -35,6 +42,6 @@ void set_scene_material(Tesk::Device3D& device);
 // 0), then colour and depth cleared: a black frame once shown.
 void clear_to_black(Tesk::Device3D& device);
 
-// The whole 3D frame, clear included. Detail 1 is the medium pass, 2 the
+// The whole 3D frame, clear included, at the camera's aspect. Detail 1 is the medium pass, 2 the
 // full pass, anything else the low pass. light: world position of the light.
 void render_scene(Tesk::Device3D& device, int detail, Camera& camera, const float light[3], SceneObjects& objects);

@@ -7,6 +7,8 @@
 #include "assets/DataLibrary.h"
 #include "assets/LibraryLoad.h"
 #include "mesh/Mesh.h"
+#include "mirel/core/DataSource.h"
+#include "mirel/core/Error.h"
 #include "mirel/image/Image.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/OdeHandlers.h"
@@ -24,8 +26,35 @@ constexpr int WorldCapacity = 64;
 
 constexpr int ModuleFlags = 4;
 
+// The window's icon, the package's own picture at the sizes desktops show.
+const char* const IconMembers[] = {"icon/frimble-16.png", "icon/frimble-32.png", "icon/frimble-48.png"};
+constexpr int IconCount = sizeof IconMembers / sizeof IconMembers[0];
+constexpr int IconFormat = 2; // A8B8G8R8: bytes R, G, B, A
+
+// The game plays on with the desktop's generic icon when an archive lacks its own.
+void give_window_icons(Tesk::Device3D& device, DataLibrary& library) {
+    std::unique_ptr<mirel::Image> images[IconCount];
+    Tesk::IconImage icons[IconCount];
+    int count = 0;
+    for (const char* member : IconMembers) {
+        try {
+            images[count].reset(library.getImage(member, false));
+        } catch (const mirel::BaseError&) {
+            continue;
+        }
+        mirel::Image& image = *images[count];
+        uint8_t* pixels = nullptr;
+        image.getData(&pixels, nullptr, nullptr, nullptr);
+        if (!pixels || image.loadedFormat() != IconFormat) continue;
+        icons[count] = Tesk::IconImage{image.loadedWidth(), image.loadedHeight(), pixels};
+        count++;
+    }
+    device.set_icons(icons, count);
+}
+
 void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene, DataLibrary& library) {
     library.open(DataFile);
+    give_window_icons(device, library);
     SoundSystem::instance()->init(options.sound_driver);
 
     DynamicsWorld& world = *DynamicsWorld::instance();

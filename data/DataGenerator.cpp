@@ -51,6 +51,8 @@ void generate(const std::string& output) {
     zip.add("soundtrack/PT82.xm", keyboard_tune_xm());
     add_mesh(zip, "mesh/pt82.ms3d", build_keyboard(), "texture/pt82.png", true);
     add_texture(zip, "texture/pt82.png", paint_keyboard());
+    for (int size : WindowIconSizes)
+        zip.add("icon/frimble-" + std::to_string(size) + ".png", encode_png(paint_icon(size), PngChannels::Rgba));
     zip.write(output);
     write_icons_beside(output);
 }

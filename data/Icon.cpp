@@ -188,6 +188,74 @@ RgbaImage paint_icon(int size) {
     return image;
 }
 
+namespace {
+
+void put16(std::vector<uint8_t>& out, unsigned v) {
+    out.push_back(uint8_t(v & 0xff));
+    out.push_back(uint8_t((v >> 8) & 0xff));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+constexpr uint32_t IcoDirectoryBytes = 6;
+constexpr uint32_t IcoEntryBytes = 16;
+constexpr uint32_t BitmapHeaderBytes = 40;
+
+// Each row of the 1-bit AND mask is padded to whole 32-bit words.
+uint32_t mask_row_bytes(int width) { return uint32_t((width + 31) / 32 * 4); }
+
+uint32_t bitmap_bytes(const RgbaImage& picture) {
+    return BitmapHeaderBytes + uint32_t(picture.width) * uint32_t(picture.height) * 4 +
+           mask_row_bytes(picture.width) * uint32_t(picture.height);
+}
+
+} // namespace
+
+std::vector<uint8_t> encode_ico(const std::vector<RgbaImage>& pictures) {
+    std::vector<uint8_t> out;
+    put16(out, 0); // reserved
+    put16(out, 1); // an icon, not a cursor
+    put16(out, unsigned(pictures.size()));
+    uint32_t offset = IcoDirectoryBytes + IcoEntryBytes * uint32_t(pictures.size());
+    for (const RgbaImage& picture : pictures) {
+        if (picture.width <= 0 || picture.width > 256 || picture.height <= 0 || picture.height > 256)
+            throw GeneratorError("an icon picture must be 1 to 256 pixels a side");
+        out.push_back(uint8_t(picture.width & 0xff)); // 256 is written as 0
+        out.push_back(uint8_t(picture.height & 0xff));
+        out.push_back(0); // no palette
+        out.push_back(0);
+        put16(out, 1);  // planes
+        put16(out, 32); // bits per pixel
+        put32(out, bitmap_bytes(picture));
+        put32(out, offset);
+        offset += bitmap_bytes(picture);
+    }
+    for (const RgbaImage& picture : pictures) {
+        put32(out, BitmapHeaderBytes);
+        put32(out, uint32_t(picture.width));
+        put32(out, uint32_t(picture.height) * 2); // the colours and the mask, one above the other
+        put16(out, 1);
+        put16(out, 32);
+        for (int i = 0; i < 6; ++i) put32(out, 0); // uncompressed; the rest unused
+        for (int y = picture.height - 1; y >= 0; --y) {
+            const uint8_t* row = picture.pixels.data() + size_t(y) * size_t(picture.width) * 4;
+            for (int x = 0; x < picture.width; ++x) {
+                const uint8_t* p = row + size_t(x) * 4;
+                out.push_back(p[2]);
+                out.push_back(p[1]);
+                out.push_back(p[0]);
+                out.push_back(p[3]);
+            }
+        }
+        // The alpha decides; the mask shows every pixel.
+        out.insert(out.end(), size_t(mask_row_bytes(picture.width)) * size_t(picture.height), 0);
+    }
+    return out;
+}
+
 void write_icons_beside(const std::string& archive) {
     const std::filesystem::path theme = std::filesystem::path(archive).parent_path() / "icons" / "hicolor";
     for (int size : IconSizes) {
@@ -199,6 +267,10 @@ void write_icons_beside(const std::string& archive) {
         write_file((folder / (std::string(IconName) + ".png")).string(),
                    encode_png(paint_icon(size), PngChannels::Rgba));
     }
+    std::vector<RgbaImage> pictures;
+    for (int size : WindowIconSizes) pictures.push_back(paint_icon(size));
+    const std::filesystem::path icons = std::filesystem::path(archive).parent_path() / "icons";
+    write_file((icons / (std::string(IconName) + ".ico")).string(), encode_ico(pictures));
 }
 
 } // namespace datagen

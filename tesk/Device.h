@@ -21,6 +21,14 @@ class MaterialState;
 class CullState;
 class TextureState;
 
+// One picture of the window's icon: width x height pixels as bytes R, G, B, A
+// (straight alpha), rows from the top.
+struct IconImage {
+    int width;
+    int height;
+    const unsigned char* rgba;
+};
+
 // Root of all devices: a display with a window or a full-screen mode, its
 // events and its input state. The order of the virtual operations is fixed.
 class Device {
@@ -93,6 +101,29 @@ public:
     virtual TextureState* texture_state() = 0;
     virtual void* reserved3() = 0;
     virtual void* reserved4() = 0;
+
+    // The window as the desktop meets it; the operations below come after
+    // the fixed ones and do nothing on a device without a window.
+
+    // The class the desktop matches the window with (X11's WM_CLASS: the
+    // instance and class names). Before open.
+    virtual void set_window_class(const char*, const char*) {}
+    // The window's icon in several sizes; the pictures are copied. Any time after open.
+    virtual void set_icons(const IconImage*, int) {}
+    // Full screen at the desktop's own size, without a change of video mode:
+    // what a full-screen mode() that the display cannot take is replaced by.
+    // Takes the place of mode(); the next open() opens that way. The size
+    // given is the window's when full screen is left.
+    virtual Status desktop_fullscreen_mode(int, int, int) { return Unimplemented; }
+    // While open: into full screen at the desktop's size, or out of either
+    // kind of full screen, back to the window's size and place.
+    virtual Status toggle_fullscreen() { return Unimplemented; }
+    // Whether the window fills the screen now (either kind of full screen).
+    virtual bool fullscreen_now() { return m_fullscreen; }
+    // The size of what is drawn into now, pixels: it follows the window when
+    // it is resized or goes full screen, and the viewport follows it.
+    virtual int view_width() { return m_width; }
+    virtual int view_height() { return m_height; }
 
     int depth() const { return m_depth; }
     int stencil_bits() const { return m_stencilBits; }

@@ -11,6 +11,17 @@ namespace GLTesk {
 
 namespace {
 
+constexpr DWORD WindowStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
+constexpr DWORD BorderlessStyle = WS_POPUP | WS_VISIBLE;
+
+// The monitor the window is on, in screen coordinates.
+RECT monitor_rect(HWND window) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &info)) return info.rcMonitor;
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
 using SwapIntervalEXT = BOOL(WINAPI*)(int);
 using GetExtensionsStringEXT = const char*(WINAPI*)();
 
@@ -67,12 +78,12 @@ Tesk::Status WGLPlatform::check_mode(int width, int height, bool fullscreen, int
 Tesk::Status WGLPlatform::open(const char* title, int width, int height, bool& fullscreen, int depth,
                                int stencil_bits) {
     RECT rect = {0, 0, width, height};
-    DWORD style = WS_POPUP | WS_VISIBLE;
+    DWORD style = BorderlessStyle;
     DWORD ex_style = 0;
     if (fullscreen) {
         ex_style = WS_EX_TOPMOST;
     } else {
-        style |= WS_CAPTION | WS_SYSMENU;
+        style = WindowStyle;
         rect = {WindowLeft, WindowTop, width + WindowLeft, height + WindowTop};
     }
     // Without a window GetDC would hand out the whole screen's device context.
@@ -89,10 +100,26 @@ Tesk::Status WGLPlatform::open(const char* title, int width, int height, bool& f
         }
         DEVMODEA mode = display_mode(width, height, depth);
         m_modeSwitched = ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN) == DISP_CHANGE_SUCCESSFUL;
-        // Without the switch the game goes on at the desktop's mode, in the
-        // borderless topmost window.
-        if (!m_modeSwitched) fullscreen = false;
         m_window.set_fullscreen(m_modeSwitched);
+        // Without the switch the game goes on at the desktop's mode, in the
+        // borderless topmost window, made as large as the monitor; leaving
+        // it gives the window of the size asked for.
+        if (!m_modeSwitched) {
+            fullscreen = false;
+            RECT placed = {WindowLeft, WindowTop, width + WindowLeft, height + WindowTop};
+            AdjustWindowRectEx(&placed, WindowStyle, FALSE, 0);
+            m_savedRect[0] = placed.left, m_savedRect[1] = placed.top;
+            m_savedRect[2] = placed.right, m_savedRect[3] = placed.bottom;
+            m_savedStyle = WindowStyle;
+            m_savedExStyle = 0;
+            RECT monitor = monitor_rect(m_window.window());
+            SetWindowPos(m_window.window(), HWND_TOPMOST, monitor.left, monitor.top, monitor.right - monitor.left,
+                         monitor.bottom - monitor.top, SWP_SHOWWINDOW);
+            m_borderless = true;
+            m_window.set_fullscreen(true);
+        }
+    } else if (m_desktopFullscreen) {
+        enter_borderless();
     }
 
     PIXELFORMATDESCRIPTOR format;
@@ -155,6 +182,77 @@ void WGLPlatform::swap() {
 }
 
 void WGLPlatform::pump_events() { m_window.pump_events(); }
+
+Tesk::Status WGLPlatform::prepare_desktop_fullscreen(int& width, int& height) {
+    // The window it leaves full screen for must fit the desktop like any other.
+    const int screen_width = GetSystemMetrics(SM_CXSCREEN);
+    const int screen_height = GetSystemMetrics(SM_CYSCREEN);
+    if (width <= 0 || width > screen_width) width = screen_width;
+    if (height <= 0 || height > screen_height) height = screen_height;
+    m_desktopFullscreen = true;
+    return Tesk::Ok;
+}
+
+void WGLPlatform::enter_borderless() {
+    HWND window = m_window.window();
+    RECT rect;
+    GetWindowRect(window, &rect);
+    m_savedRect[0] = rect.left, m_savedRect[1] = rect.top, m_savedRect[2] = rect.right, m_savedRect[3] = rect.bottom;
+    m_savedStyle = static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE));
+    m_savedExStyle = static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE));
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(BorderlessStyle));
+    RECT monitor = monitor_rect(window);
+    SetWindowPos(window, HWND_TOP, monitor.left, monitor.top, monitor.right - monitor.left,
+                 monitor.bottom - monitor.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    m_borderless = true;
+    m_window.set_fullscreen(true);
+}
+
+void WGLPlatform::leave_borderless() {
+    HWND window = m_window.window();
+    SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(m_savedStyle));
+    SetWindowLongA(window, GWL_EXSTYLE, static_cast<LONG>(m_savedExStyle));
+    HWND order = (m_savedExStyle & WS_EX_TOPMOST) ? HWND_TOPMOST : HWND_NOTOPMOST;
+    SetWindowPos(window, order, static_cast<int>(m_savedRect[0]), static_cast<int>(m_savedRect[1]),
+                 static_cast<int>(m_savedRect[2] - m_savedRect[0]), static_cast<int>(m_savedRect[3] - m_savedRect[1]),
+                 SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    m_borderless = false;
+    m_window.set_fullscreen(false);
+}
+
+Tesk::Status WGLPlatform::toggle_fullscreen() {
+    HWND window = m_window.window();
+    if (!window || !m_context) return Tesk::InvalidOperation;
+    if (m_borderless) {
+        leave_borderless();
+        return Tesk::Ok;
+    }
+    if (m_modeSwitched) {
+        // Out of the switched mode, to the captioned window of the game's size.
+        restore_desktop_mode();
+        m_modeSwitched = false;
+        RECT client;
+        GetClientRect(window, &client);
+        RECT placed = {WindowLeft, WindowTop, client.right + WindowLeft, client.bottom + WindowTop};
+        AdjustWindowRectEx(&placed, WindowStyle, FALSE, 0);
+        SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WindowStyle));
+        SetWindowLongA(window, GWL_EXSTYLE, 0);
+        SetWindowPos(window, HWND_NOTOPMOST, placed.left, placed.top, placed.right - placed.left,
+                     placed.bottom - placed.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+        m_window.set_fullscreen(false);
+        return Tesk::Ok;
+    }
+    enter_borderless();
+    return Tesk::Ok;
+}
+
+void WGLPlatform::drawable_size(int& width, int& height) const {
+    width = height = 0;
+    RECT client;
+    if (!m_window.window() || !GetClientRect(m_window.window(), &client)) return;
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+}
 bool WGLPlatform::closed() const { return m_window.closed(); }
 bool WGLPlatform::key_held(int key) const { return m_window.key_held(static_cast<uint32_t>(key)); }
 int WGLPlatform::pointer_x() const { return m_window.pointer_x(); }

@@ -47,6 +47,10 @@ public:
     int buttons() const override;
     void* get_proc_address(const char* name) override;
     int swap_interval() const override { return m_swapInterval; }
+    void drawable_size(int& width, int& height) const override;
+    Tesk::Status prepare_desktop_fullscreen(int& width, int& height) override;
+    Tesk::Status toggle_fullscreen() override;
+    bool fullscreen_now() const override { return m_modeSwitched || m_borderless; }
 
     Tesk::Win32Window& window() { return m_window; }
     HDC__* device_context() const { return m_deviceContext; }
@@ -55,6 +59,9 @@ public:
 private:
     void request_swap_interval();
     void restore_desktop_mode();
+    // A borderless popup over the whole monitor, and back to the window it was.
+    void enter_borderless();
+    void leave_borderless();
 
     Tesk::Win32Window m_window;
     HDC__* m_deviceContext = nullptr;
@@ -65,6 +72,12 @@ private:
     unsigned long m_desktopHeight = 0;
     unsigned long m_desktopDepth = 0;
     int m_swapInterval = 0;
+    bool m_desktopFullscreen = false; // the next open goes borderless over the monitor
+    bool m_borderless = false;        // the window covers the monitor now, without a mode switch
+    // What the window was before it went borderless: its outer rectangle and styles.
+    long m_savedRect[4] = {0, 0, 0, 0};
+    unsigned long m_savedStyle = 0;
+    unsigned long m_savedExStyle = 0;
 };
 
 } // namespace GLTesk

@@ -24,6 +24,13 @@ LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPAR
 // the game binds VK_NUMPAD5, so the key answers to that code in both states.
 uint32_t held_code(uintptr_t wparam) { return wparam == VK_CLEAR ? VK_NUMPAD5 : static_cast<uint32_t>(wparam); }
 
+// The program's icon at one of the system's two icon sizes; shared, never destroyed.
+HICON program_icon(int size_metric_x, int size_metric_y) {
+    HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(Win32Window::ProgramIconId), IMAGE_ICON,
+                             GetSystemMetrics(size_metric_x), GetSystemMetrics(size_metric_y), LR_SHARED);
+    return static_cast<HICON>(icon);
+}
+
 } // namespace
 
 Win32Window::Win32Window() = default;
@@ -39,14 +46,17 @@ Win32Window::~Win32Window() {
 }
 
 void Win32Window::register_class() {
-    WNDCLASSA window_class = {};
+    WNDCLASSEXA window_class = {};
+    window_class.cbSize = sizeof window_class;
     window_class.style = CS_OWNDC;
     window_class.lpfnWndProc = window_procedure;
     window_class.hInstance = GetModuleHandleA(nullptr);
-    window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+    window_class.hIcon = program_icon(SM_CXICON, SM_CYICON);
+    window_class.hIconSm = program_icon(SM_CXSMICON, SM_CYSMICON);
+    if (!window_class.hIcon) window_class.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
     window_class.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     window_class.lpszClassName = ClassName;
-    RegisterClassA(&window_class);
+    RegisterClassExA(&window_class);
 }
 
 bool Win32Window::create_window(const char* title, unsigned long ex_style, unsigned long style, RECT& rect) {
@@ -61,6 +71,11 @@ bool Win32Window::create_window(const char* title, unsigned long ex_style, unsig
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     m_width = width;
     m_height = height;
+    // The title bar and the task switcher show the program's own icon.
+    HICON large_icon = program_icon(SM_CXICON, SM_CYICON);
+    HICON small_icon = program_icon(SM_CXSMICON, SM_CYSMICON);
+    if (large_icon) SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(large_icon));
+    if (small_icon) SendMessageA(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small_icon));
     return true;
 }
 
@@ -112,6 +127,10 @@ intptr_t Win32Window::handle_message(unsigned int message, uintptr_t wparam, int
         }
         break;
     case WM_KEYUP: key_released(held_code(wparam)); break;
+    // Alt and the keys pressed with it come as system keys: held like the
+    // others, so that Alt+Enter can be seen.
+    case WM_SYSKEYDOWN: key_pressed(held_code(wparam)); break;
+    case WM_SYSKEYUP: key_released(held_code(wparam)); break;
     case WM_MOUSEMOVE:
         m_pointerX = LOWORD(lparam);
         m_pointerY = HIWORD(lparam);

@@ -27,6 +27,9 @@ public:
     using ActivationHook = void (*)(Win32Window* window, void* data, int active);
 
     static constexpr const char* ClassName = "Tesk::Win32Window";
+    // The program's icon in its resources (the system's generic one where
+    // the program has none).
+    static constexpr int ProgramIconId = 1;
 
     Win32Window();
     virtual ~Win32Window();

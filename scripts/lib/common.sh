@@ -66,7 +66,7 @@ frimble_build_game() {
     grep -qs '^FRIMBLE_TESTS:BOOL=ON$' "$FRIMBLE_BUILD/CMakeCache.txt" ||
         options=(-DFRIMBLE_TESTS=OFF -DFRIMBLE_BENCH=OFF)
     cmake -S "$FRIMBLE_ROOT" -B "$FRIMBLE_BUILD" -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
-    frimble_build_targets frimble-x11 data_archive
+    frimble_build_targets frimble-x11 frimble-sound-check data_archive
 }
 
 frimble_build_targets() {

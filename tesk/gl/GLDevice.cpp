@@ -87,16 +87,61 @@ Tesk::Status GLDevice::open() {
     m_texture = new GLTextureState(this);
 
     m_opened = true;
+    m_live = true;
+    m_platform->drawable_size(m_viewWidth, m_viewHeight);
     return Tesk::Ok;
 }
 
-void GLDevice::close() { m_platform->close(m_fullscreen); }
+void GLDevice::close() {
+    m_live = false;
+    m_platform->close(m_fullscreen);
+}
+
+void GLDevice::set_window_class(const char* name, const char* class_name) {
+    m_platform->set_window_class(name, class_name);
+}
+
+void GLDevice::set_icons(const Tesk::IconImage* icons, int count) { m_platform->set_icons(icons, count); }
+
+Tesk::Status GLDevice::desktop_fullscreen_mode(int width, int height, int depth) {
+    Tesk::Status status = m_platform->prepare_desktop_fullscreen(width, height);
+    if (status != Tesk::Ok) return status;
+    m_width = width;
+    m_height = height;
+    // No display mode is switched, so none is restored on close.
+    m_fullscreen = false;
+    m_depth = depth;
+    m_stencilBits = 0;
+    return Tesk::Ok;
+}
+
+Tesk::Status GLDevice::toggle_fullscreen() {
+    if (!m_live) return Tesk::InvalidOperation;
+    Tesk::Status status = m_platform->toggle_fullscreen();
+    // Out of a switched mode, the desktop has its own back already.
+    if (status == Tesk::Ok && !m_platform->fullscreen_now()) m_fullscreen = false;
+    return status;
+}
+
+bool GLDevice::fullscreen_now() { return m_live && m_platform->fullscreen_now(); }
+
+// Only the numbers move: a resize costs one glViewport and no allocation.
+void GLDevice::follow_drawable() {
+    int width = 0, height = 0;
+    m_platform->drawable_size(width, height);
+    if (width == m_viewWidth && height == m_viewHeight) return;
+    if (width <= 0 || height <= 0) return;
+    m_viewWidth = width;
+    m_viewHeight = height;
+    glViewport(0, 0, width, height);
+}
 
 bool GLDevice::running() { return !m_platform->closed(); }
 
 Tesk::Status GLDevice::update() {
     if (running()) swap_buffers();
     m_platform->pump_events();
+    if (m_live) follow_drawable();
     return Tesk::Ok;
 }
 

@@ -69,6 +69,13 @@ public:
     Tesk::TextureState* texture_state() override;
     void* reserved3() override { return nullptr; }
     void* reserved4() override { return nullptr; }
+    void set_window_class(const char* name, const char* class_name) override;
+    void set_icons(const Tesk::IconImage* icons, int count) override;
+    Tesk::Status desktop_fullscreen_mode(int width, int height, int depth) override;
+    Tesk::Status toggle_fullscreen() override;
+    bool fullscreen_now() override;
+    int view_width() override { return m_viewWidth; }
+    int view_height() override { return m_viewHeight; }
 
     // The platform's buffer swap: part of the frame pacing.
     virtual void swap_buffers();
@@ -86,7 +93,13 @@ public:
     int swap_interval() const { return m_platform->swap_interval(); }
 
 private:
+    // Sets the viewport to the drawable when its size has changed.
+    void follow_drawable();
+
     std::unique_ptr<GLPlatform> m_platform;
+    bool m_live = false; // open, and not closed since: the context is current
+    int m_viewWidth = 0;
+    int m_viewHeight = 0;
     int m_arrayMask = 0;
     GLDepthTestState* m_depthTest = nullptr;
     GLAlphaTestState* m_alphaTest = nullptr;

@@ -6,6 +6,10 @@
 
 #include "tesk/Status.h"
 
+namespace Tesk {
+struct IconImage;
+}
+
 namespace GLTesk {
 
 // What the OpenGL device asks of a window system: check and switch display
@@ -57,6 +61,26 @@ public:
     // The swap interval in force since open: 1 when the buffer swap waits for
     // the display's refresh, 0 when the platform could not ask for it.
     virtual int swap_interval() const = 0;
+
+    // The desktop's side of the window; a platform without one ignores these.
+
+    // The class the desktop knows the window by; before open.
+    virtual void set_window_class(const char*, const char*) {}
+    // The window's icon pictures (copied); after open.
+    virtual void set_icons(const Tesk::IconImage*, int) {}
+    // Makes the next open() go full screen at the desktop's own size without
+    // a change of display mode. The window size given (its size once full
+    // screen is left) is cut to what fits the screen. The display
+    // connection, if any, stays open whatever the outcome.
+    virtual Tesk::Status prepare_desktop_fullscreen(int&, int&) { return Tesk::Unimplemented; }
+    // While open: into full screen at the desktop's size, or out of either
+    // kind, back to the window's size and place. Leaving a switched display
+    // mode restores the desktop's.
+    virtual Tesk::Status toggle_fullscreen() { return Tesk::Unimplemented; }
+    // The window fills the screen now (either kind of full screen).
+    virtual bool fullscreen_now() const { return false; }
+    // The size of the window's drawable now, pixels.
+    virtual void drawable_size(int& width, int& height) const = 0;
 };
 
 // The platform of this build; defined by the one platform folder linked in.

@@ -59,6 +59,9 @@ Tesk::Status GLXPlatform::open(const char* title, int width, int height, bool& f
     if (fullscreen) {
         status = m_window.set_display_mode(width, height, depth);
         if (status != Tesk::Ok) return status;
+        m_videoMode = true;
+    } else if (m_desktopFullscreen) {
+        m_window.set_desktop_fullscreen(true);
     }
 
     int attributes[] = {
@@ -98,6 +101,9 @@ void GLXPlatform::request_swap_interval() {
 void GLXPlatform::close(bool restore_mode) {
     Display* display = m_window.display();
     if (!display) return;
+    // Full screen already left by the player has given the desktop its mode back.
+    if (!m_videoMode) restore_mode = false;
+    m_videoMode = false;
     // Without a context of our own, releasing would take another device's
     // context from this thread.
     if (m_context) {
@@ -129,6 +135,45 @@ void* GLXPlatform::get_proc_address(const char* name) {
     if (entry) return entry;
     // A vendor-neutral libGL exports only the core entry points; the rest come through GLX.
     return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
+
+void GLXPlatform::set_window_class(const char* name, const char* class_name) {
+    m_window.set_class_hint(name, class_name);
+}
+
+void GLXPlatform::set_icons(const Tesk::IconImage* icons, int count) { m_window.set_icons(icons, count); }
+
+Tesk::Status GLXPlatform::prepare_desktop_fullscreen(int& width, int& height) {
+    Tesk::Status status = m_window.open_display();
+    if (status != Tesk::Ok) return status;
+    Display* display = m_window.display();
+    int screen = DefaultScreen(display);
+    // The window it leaves full screen for must fit the screen like any other.
+    int limit_w = DisplayWidth(display, screen) - WindowMargin - 1;
+    int limit_h = DisplayHeight(display, screen) - WindowMargin - 1;
+    if (width <= 0 || width > limit_w) width = limit_w;
+    if (height <= 0 || height > limit_h) height = limit_h;
+    m_desktopFullscreen = true;
+    return Tesk::Ok;
+}
+
+Tesk::Status GLXPlatform::toggle_fullscreen() {
+    if (!m_window.display() || !m_window.window()) return Tesk::InvalidOperation;
+    if (m_videoMode) {
+        m_window.leave_grabbed_fullscreen();
+        m_window.set_default_display_mode();
+        m_videoMode = false;
+        return Tesk::Ok;
+    }
+    m_window.set_desktop_fullscreen(!m_window.desktop_fullscreen());
+    return Tesk::Ok;
+}
+
+bool GLXPlatform::fullscreen_now() const { return m_videoMode || m_window.desktop_fullscreen(); }
+
+void GLXPlatform::drawable_size(int& width, int& height) const {
+    width = m_window.width();
+    height = m_window.height();
 }
 
 } // namespace GLTesk

@@ -37,6 +37,12 @@ public:
     int buttons() const override;
     void* get_proc_address(const char* name) override;
     int swap_interval() const override { return m_swapInterval; }
+    void set_window_class(const char* name, const char* class_name) override;
+    void set_icons(const Tesk::IconImage* icons, int count) override;
+    Tesk::Status prepare_desktop_fullscreen(int& width, int& height) override;
+    Tesk::Status toggle_fullscreen() override;
+    bool fullscreen_now() const override;
+    void drawable_size(int& width, int& height) const override;
 
     Tesk::X11Window& window() { return m_window; }
     __GLXcontextRec* context() const { return m_context; }
@@ -47,6 +53,8 @@ private:
     __GLXcontextRec* m_context = nullptr;
     Tesk::X11Window m_window;
     int m_swapInterval = 0;
+    bool m_desktopFullscreen = false; // the next open goes full screen at the desktop's size
+    bool m_videoMode = false;         // full screen in a switched video mode, until F11 leaves it
 };
 
 } // namespace GLTesk

@@ -2,13 +2,17 @@
 
 #include "tesk/x11/X11Window.h"
 
+#include <unistd.h>
+
 #include <cstring>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/xf86vmode.h>
 #undef Status
 
+#include "tesk/Device.h"
 #include "tesk/Trace.h"
 
 namespace Tesk {
@@ -23,6 +27,11 @@ constexpr unsigned int KeysymQuit = 0x71; // q
 constexpr unsigned int KeysymEscape = 0xff1b;
 constexpr int ButtonStateShift = 8; // Button1Mask is bit 8 of an event's state
 constexpr int BestScoreStart = 999999999;
+
+// _NET_WM_STATE client message actions.
+constexpr long NetWmStateRemove = 0;
+constexpr long NetWmStateAdd = 1;
+constexpr long NetWmSourceApplication = 1;
 
 // _MOTIF_WM_HINTS: flags, functions, decorations, input mode.
 constexpr long MotifDecorationsGiven = 2;
@@ -189,6 +198,7 @@ Status X11Window::create_window(const char* title, int width, int height, bool f
           title ? title : "<empty>", width, height, fullscreen, border);
     m_grabbed = false;
     m_closed = false;
+    m_desktopFullscreen = false;
     m_root = RootWindow(m_display, m_screen);
 
     XSetWindowAttributes attributes;
@@ -220,12 +230,16 @@ Status X11Window::create_window(const char* title, int width, int height, bool f
                         reinterpret_cast<unsigned char*>(hints), 4);
     }
 
+    // The player may resize and maximise the window; the view follows.
     XSizeHints* size = XAllocSizeHints();
-    size->flags = PMinSize | PMaxSize;
-    size->min_width = size->max_width = width;
-    size->min_height = size->max_height = height;
+    size->flags = PMinSize | PSize;
+    size->min_width = width < MinimumWidth ? width : MinimumWidth;
+    size->min_height = height < MinimumHeight ? height : MinimumHeight;
+    size->width = width;
+    size->height = height;
     XSetWMNormalHints(m_display, m_window, size);
     XFree(size);
+    set_identity_properties(title);
 
     Atom delete_atom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
     m_deleteAtom = delete_atom;
@@ -274,6 +288,172 @@ void X11Window::hide_cursor() {
     XDefineCursor(m_display, m_window, cursor);
     // The window keeps the cursor; the id is not needed again.
     XFreeCursor(m_display, cursor);
+}
+
+void X11Window::set_class_hint(const char* name, const char* class_name) {
+    const char* names[2] = {name ? name : "", class_name ? class_name : ""};
+    for (int i = 0; i < 2; ++i) {
+        std::strncpy(m_className[i], names[i], sizeof m_className[i] - 1);
+        m_className[i][sizeof m_className[i] - 1] = '\0';
+    }
+}
+
+// What the desktop matches the window with and shows for it: its class, its
+// title in UTF-8, the process and machine it belongs to, and its icon.
+void X11Window::set_identity_properties(const char* title) {
+    if (m_className[0][0] || m_className[1][0]) {
+        XClassHint hint;
+        hint.res_name = m_className[0];
+        hint.res_class = m_className[1];
+        XSetClassHint(m_display, m_window, &hint);
+    }
+    const char* name = title ? title : "";
+    Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_NAME", False), utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(name), static_cast<int>(std::strlen(name)));
+    // A process id means something only together with the machine it runs on.
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        XTextProperty machine;
+        char* list[1] = {host};
+        if (XStringListToTextProperty(list, 1, &machine)) {
+            XSetWMClientMachine(m_display, m_window, &machine);
+            XFree(machine.value);
+        }
+        long pid = static_cast<long>(getpid());
+        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    }
+    if (!m_iconData.empty())
+        XChangeProperty(m_display, m_window, XInternAtom(m_display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<unsigned char*>(m_iconData.data()),
+                        static_cast<int>(m_iconData.size()));
+}
+
+void X11Window::set_icons(const IconImage* icons, int count) {
+    m_iconData.clear();
+    for (int i = 0; i < count; ++i) {
+        const IconImage& icon = icons[i];
+        if (icon.width <= 0 || icon.height <= 0 || !icon.rgba) continue;
+        if (icon.width > 1024 || icon.height > 1024) continue; // far beyond any icon a desktop shows
+        m_iconData.push_back(icon.width);
+        m_iconData.push_back(icon.height);
+        const unsigned char* p = icon.rgba;
+        for (int n = icon.width * icon.height; n > 0; --n, p += 4) {
+            // Format-32 properties travel as longs, one ARGB value in each.
+            unsigned long argb = (static_cast<unsigned long>(p[3]) << 24) | (static_cast<unsigned long>(p[0]) << 16) |
+                                 (static_cast<unsigned long>(p[1]) << 8) | p[2];
+            m_iconData.push_back(static_cast<long>(argb));
+        }
+    }
+    if (!m_display || !m_window) return;
+    Atom icon_atom = XInternAtom(m_display, "_NET_WM_ICON", False);
+    if (m_iconData.empty()) {
+        XDeleteProperty(m_display, m_window, icon_atom);
+    } else {
+        XChangeProperty(m_display, m_window, icon_atom, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(m_iconData.data()), static_cast<int>(m_iconData.size()));
+    }
+    // Done before anybody asks: the desktop may look at once.
+    XSync(m_display, False);
+}
+
+bool X11Window::window_manager_fullscreen() const {
+    if (!m_display) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    // A window manager that follows the desktop conventions names its check window on the root...
+    Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    if (XGetWindowProperty(m_display, m_root, check, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) !=
+        Success)
+        return false;
+    bool running = data && items == 1;
+    if (data) XFree(data);
+    if (!running) return false;
+    // ... and lists what it supports.
+    data = nullptr;
+    Atom supported = XInternAtom(m_display, "_NET_SUPPORTED", False);
+    Atom fullscreen = XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False);
+    if (XGetWindowProperty(m_display, m_root, supported, 0, 4096, False, XA_ATOM, &type, &format, &items, &after,
+                           &data) != Success)
+        return false;
+    bool offered = false;
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; data && format == 32 && i < items; ++i)
+        if (atoms[i] == fullscreen) offered = true;
+    if (data) XFree(data);
+    return offered;
+}
+
+void X11Window::send_fullscreen_state(bool on) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = m_window;
+    event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = on ? NetWmStateAdd : NetWmStateRemove;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(m_display, "_NET_WM_STATE_FULLSCREEN", False));
+    event.xclient.data.l[2] = 0;
+    event.xclient.data.l[3] = NetWmSourceApplication;
+    XSendEvent(m_display, m_root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+void X11Window::set_decorations(bool undecorated) {
+    Atom hints_atom = XInternAtom(m_display, "_MOTIF_WM_HINTS", False);
+    if (!undecorated) {
+        XDeleteProperty(m_display, m_window, hints_atom);
+        return;
+    }
+    long hints[4] = {MotifDecorationsGiven, 0, 0, 0};
+    XChangeProperty(m_display, m_window, hints_atom, hints_atom, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 4);
+}
+
+void X11Window::set_desktop_fullscreen(bool on) {
+    if (!m_display || !m_window || on == m_desktopFullscreen) return;
+    if (on) {
+        m_byWindowManager = window_manager_fullscreen();
+        XWindowAttributes attributes;
+        Window child = 0;
+        if (XGetWindowAttributes(m_display, m_window, &attributes)) {
+            m_savedWidth = attributes.width;
+            m_savedHeight = attributes.height;
+            XTranslateCoordinates(m_display, m_window, m_root, 0, 0, &m_savedX, &m_savedY, &child);
+        }
+        if (m_byWindowManager) {
+            send_fullscreen_state(true);
+        } else {
+            set_decorations(true);
+            XMoveResizeWindow(m_display, m_window, 0, 0, static_cast<unsigned int>(DisplayWidth(m_display, m_screen)),
+                              static_cast<unsigned int>(DisplayHeight(m_display, m_screen)));
+            XRaiseWindow(m_display, m_window);
+        }
+        hide_cursor();
+    } else {
+        XUndefineCursor(m_display, m_window);
+        if (m_byWindowManager) {
+            // The window manager gives back the size and place it took.
+            send_fullscreen_state(false);
+        } else {
+            set_decorations(false);
+            XMoveResizeWindow(m_display, m_window, m_savedX, m_savedY, static_cast<unsigned int>(m_savedWidth),
+                              static_cast<unsigned int>(m_savedHeight));
+        }
+    }
+    m_desktopFullscreen = on;
+    XFlush(m_display);
+}
+
+void X11Window::leave_grabbed_fullscreen() {
+    if (!m_display || !m_window || !m_grabbed) return;
+    XUngrabPointer(m_display, CurrentTime);
+    XUndefineCursor(m_display, m_window);
+    m_grabbed = false;
+    set_decorations(false);
+    XFlush(m_display);
 }
 
 void X11Window::destroy_window() {
@@ -355,6 +535,13 @@ void X11Window::handle_event() {
         m_pointerX = event.xmotion.x;
         m_pointerY = event.xmotion.y;
         m_buttons = static_cast<int>(event.xmotion.state >> ButtonStateShift);
+        break;
+    case ConfigureNotify:
+        // Resized by the player, maximised, or full screen: the device's viewport follows.
+        if (event.xconfigure.window == m_window) {
+            m_width = event.xconfigure.width;
+            m_height = event.xconfigure.height;
+        }
         break;
     default: break;
     }

@@ -2,6 +2,8 @@
 
 // The Linux window under the OpenGL device.
 
+#include <vector>
+
 #include "tesk/HeldKeys.h"
 #include "tesk/Status.h"
 
@@ -11,6 +13,8 @@ struct _XDisplay;
 union _XEvent;
 
 namespace Tesk {
+
+struct IconImage;
 
 // The Linux window under the OpenGL device: the X display, full-screen video
 // modes through the XFree86 video-mode extension, one fixed-size window, and
@@ -45,6 +49,28 @@ public:
     void wait_closed();
     void set_event_callback(EventHook hook, void* data);
 
+    // The smallest size the player can make the window, pixels.
+    static constexpr int MinimumWidth = 160;
+    static constexpr int MinimumHeight = 120;
+
+    // WM_CLASS of the windows created from now on: instance and class name,
+    // each cut to 63 characters.
+    void set_class_hint(const char* name, const char* class_name);
+    // _NET_WM_ICON of the window: every picture, largest last as they come.
+    void set_icons(const IconImage* icons, int count);
+
+    // Full screen at the desktop's own size, without a change of video mode:
+    // the window manager's full-screen state where one offers it, else an
+    // undecorated window the screen's size at its origin, in front. Leaving
+    // gives back the size and place the window had before.
+    void set_desktop_fullscreen(bool on);
+    bool desktop_fullscreen() const { return m_desktopFullscreen; }
+    // Out of the full screen of create_window (video mode left to the
+    // caller): the pointer let go, the cursor and decorations back.
+    void leave_grabbed_fullscreen();
+    // Whether a window manager that offers _NET_WM_STATE_FULLSCREEN runs.
+    bool window_manager_fullscreen() const;
+
     _XDisplay* display() const { return m_display; }
     int screen() const { return m_screen; }
     unsigned long window() const { return m_window; }
@@ -65,6 +91,9 @@ private:
     void key_pressed(unsigned int keysym) { m_held.press(keysym); }
     void key_released(unsigned int keysym) { m_held.release(keysym); }
     void hide_cursor();
+    void set_decorations(bool undecorated);
+    void send_fullscreen_state(bool on);
+    void set_identity_properties(const char* title);
 
     int m_width = 0;
     int m_height = 0;
@@ -82,6 +111,11 @@ private:
     HeldKeys m_held;
     EventHook m_hook = nullptr;
     void* m_hookData = nullptr;
+    bool m_desktopFullscreen = false;
+    bool m_byWindowManager = false; // the desktop full screen is the window manager's state
+    int m_savedX = 0, m_savedY = 0, m_savedWidth = 0, m_savedHeight = 0;
+    char m_className[2][64] = {{}, {}};
+    std::vector<long> m_iconData; // _NET_WM_ICON: width, height, ARGB pixels, per picture
 };
 
 } // namespace Tesk

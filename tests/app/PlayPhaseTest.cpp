@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "tesk/x11/GLXPlatform.h"
+
+#include <X11/Xlib.h>
+#undef Status
 #include "support/FakeInput.h"
 #include "support/GameSession.h"
 #include "support/NewCounter.h"
@@ -267,6 +270,45 @@ TEST_F(PlayPhase, AFrameAllocatesNothingOnceRunning) {
     GameRun run = run_script(s);
     ASSERT_EQ(run.result, 0);
     EXPECT_EQ(news, 0);
+}
+
+// Resizing the window and toggling full screen during play cost no
+// allocation of the game's own either: the viewport and the projection's
+// aspect are numbers that follow the window.
+TEST_F(PlayPhase, ResizesAndFullScreenTogglesAllocateNothing) {
+    Script s;
+    s.frames = 300;
+    s.record = false;
+    s.keys = {{KeySpace, 3, 4}, {KeyUp, 100, 250}};
+    long news = -1;
+    Display* other = nullptr;
+    int widths_seen = 0, last_width = 0;
+    float aspect_after_resize = 0;
+    s.on_frame = [&](ScriptedDevice& device, int frame) {
+        Window window = GLTesk::GLXPlatform::of(device.inner()).window().window();
+        if (frame == 90) {
+            other = XOpenDisplay(std::getenv("DISPLAY"));
+            start_counting_news();
+        }
+        if (other && (frame == 110 || frame == 150 || frame == 190)) {
+            XResizeWindow(other, window, static_cast<unsigned>(500 + frame), 400);
+            XSync(other, False);
+        }
+        // The frame after a resize draws at the window's new shape.
+        if (frame == 215) aspect_after_resize = DynamicsWorld::instance()->camera()->aspect;
+        if (frame == 220 || frame == 250) device.toggle_fullscreen();
+        if (frame > 90 && device.view_width() != last_width) {
+            last_width = device.view_width();
+            widths_seen++;
+        }
+        if (frame == 290) news = stop_counting_news();
+    };
+    GameRun run = run_script(s);
+    if (other) XCloseDisplay(other);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(news, 0);
+    EXPECT_GE(widths_seen, 4) << "the window did not change size";
+    EXPECT_FLOAT_EQ(aspect_after_resize, 690.0f / 400.0f);
 }
 
 // The text drawing starts from what every pass leaves behind: depth test on

@@ -29,8 +29,26 @@ public:
     }
     Tesk::Status open() override {
         m_log.push_back("open stencil " + std::to_string(m_stencilBits) + " title " + (title() ? title() : ""));
-        return m_openStatus;
+        Tesk::Status status = m_openStatus;
+        m_openStatus = m_laterOpenStatus;
+        if (status == Tesk::Ok) m_opened = true;
+        return status;
     }
+    Tesk::Status desktop_fullscreen_mode(int width, int height, int depth) override {
+        m_log.push_back("desktop " + std::to_string(width) + "x" + std::to_string(height) + "x" +
+                        std::to_string(depth));
+        m_stencilBits = 0;
+        m_desktop = true;
+        return m_desktopStatus;
+    }
+    bool fullscreen_now() override { return m_opened && (m_desktop || m_fullscreenNow); }
+
+    // What the opens after the first one give, and the fallback's own status.
+    Tesk::Status m_laterOpenStatus = Tesk::Ok;
+    Tesk::Status m_desktopStatus = Tesk::Ok;
+    // A platform that carries on at the desktop's size by itself: open
+    // leaves fullscreen() false and the window full screen.
+    bool m_fullscreenNow = false;
     void close() override { m_log.push_back("close"); }
     bool running() override { return m_frames-- > 0; }
     Tesk::Status update() override {
@@ -43,6 +61,7 @@ private:
     Tesk::Status m_modeStatus;
     Tesk::Status m_openStatus;
     int m_frames;
+    bool m_desktop = false;
 };
 
 using Log = std::vector<std::string>;
@@ -175,4 +194,117 @@ TEST(RunGame, AnErrorEscapingThePlayPhaseStillTearsDown) {
     }
     EXPECT_EQ(log, (Log{"mode 640x480x32", "open stencil 8 title frimble by brask", "setup", "intro", "play", "update",
                         "close", "destroy"}));
+}
+
+namespace {
+
+struct FallbackCase {
+    const char* name;
+    Tesk::Status mode, open, later_open, desktop;
+    bool fullscreen_now; // the device fell back inside open by itself
+    Log log;
+    int result;
+    const char* error;
+    const char* said; // on standard error
+};
+
+} // namespace
+
+// Full screen that the display cannot give by a mode change goes on at the
+// desktop's size, with one line that says so; everything else fails as before.
+TEST(RunGame, FullScreenFallsBackToTheDesktopSizeWhereTheModeCannotChange) {
+    const Log played = {"setup", "intro", "play", "close", "destroy"};
+    auto with_play = [&](Log log) {
+        log.insert(log.end(), played.begin(), played.end());
+        return log;
+    };
+    const std::string open8 = "open stencil 8 title frimble by brask";
+    const FallbackCase cases[] = {
+        {"no video-mode extension", Tesk::VideoModeChangeFailed, Tesk::Ok, Tesk::Ok, Tesk::Ok, false,
+         with_play({"mode 640x480x32 fs", "desktop 640x480x32", open8}), 0, "",
+         "Couldn't change the video mode: playing full screen at the desktop's size instead\n"},
+        {"no mode large enough", Tesk::NoVideoMode, Tesk::Ok, Tesk::Ok, Tesk::Ok, false,
+         with_play({"mode 640x480x32 fs", "desktop 640x480x32", open8}), 0, "",
+         "Couldn't find a suitable video mode: playing full screen at the desktop's size instead\n"},
+        {"the switch fails at open", Tesk::Ok, Tesk::VideoModeChangeFailed, Tesk::Ok, Tesk::Ok, false,
+         with_play({"mode 640x480x32 fs", open8, "close", "desktop 640x480x32", open8}), 0, "",
+         "Couldn't change the video mode: playing full screen at the desktop's size instead\n"},
+        {"the platform falls back by itself", Tesk::Ok, Tesk::Ok, Tesk::Ok, Tesk::Ok, true,
+         with_play({"mode 640x480x32 fs", open8}), 0, "",
+         "Couldn't change the video mode: playing full screen at the desktop's size instead\n"},
+        {"the mode changes", Tesk::Ok, Tesk::Ok, Tesk::Ok, Tesk::Ok, false, with_play({"mode 640x480x32 fs", open8}), 0,
+         "", ""},
+        {"the fallback cannot open the display",
+         Tesk::VideoModeChangeFailed,
+         Tesk::Ok,
+         Tesk::Ok,
+         Tesk::NoDisplay,
+         false,
+         {"mode 640x480x32 fs", "desktop 640x480x32", "destroy"},
+         -1,
+         "Couldn't set up rendering device: Unable to access the display",
+         ""},
+        {"the fallback's open fails",
+         Tesk::VideoModeChangeFailed,
+         Tesk::NoPixelFormat,
+         Tesk::Ok,
+         Tesk::Ok,
+         false,
+         {"mode 640x480x32 fs", "desktop 640x480x32", open8, "destroy"},
+         -1,
+         "Couldn't set up rendering device: Couldn't find a suitable output pixel format",
+         ""},
+        {"the switch fails at open twice over",
+         Tesk::Ok,
+         Tesk::VideoModeChangeFailed,
+         Tesk::VideoModeChangeFailed,
+         Tesk::Ok,
+         false,
+         {"mode 640x480x32 fs", open8, "close", "desktop 640x480x32", open8, "destroy"},
+         -1,
+         "Couldn't set up rendering device: Couldn't change the video mode",
+         ""},
+        {"other failures stay failures",
+         Tesk::OutOfRange,
+         Tesk::Ok,
+         Tesk::Ok,
+         Tesk::Ok,
+         false,
+         {"mode 640x480x32 fs", "destroy"},
+         -1,
+         "Couldn't set up rendering device: A numeric argument was out of range",
+         ""},
+    };
+    for (const FallbackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchOptions options;
+        options.fullscreen = true;
+        RunResult r;
+        s_log = &r.log;
+        s_plan = StagePlan();
+        int before = error_text.position();
+        auto* device = new RecordingDevice(r.log, c.mode, c.open, 0);
+        device->m_laterOpenStatus = c.later_open;
+        device->m_desktopStatus = c.desktop;
+        device->m_fullscreenNow = c.fullscreen_now;
+        testing::internal::CaptureStderr();
+        r.result = run_game(options, device, RecordingStages);
+        std::string said = testing::internal::GetCapturedStderr();
+        r.error = last_error().substr(static_cast<size_t>(before));
+        EXPECT_EQ(r.result, c.result);
+        EXPECT_EQ(r.log, c.log);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(said, c.said);
+    }
+}
+
+// A window that cannot be made is not a full-screen question.
+TEST(RunGame, AWindowedRunDoesNotFallBack) {
+    for (Tesk::Status status : {Tesk::VideoModeChangeFailed, Tesk::NoVideoMode}) {
+        testing::internal::CaptureStderr();
+        RunResult r = run(LaunchOptions(), status, Tesk::Ok, 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(r.result, -1);
+        EXPECT_EQ(r.log, (Log{"mode 640x480x32", "destroy"}));
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -13,7 +14,9 @@
 
 #include "app/Font.h"
 #include "app/GameScene.h"
+#include "app/Hud.h"
 #include "app/viewer/Screenshot.h"
+#include "sim/Car.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
 #include "tesk/Device.h"
@@ -262,4 +265,148 @@ TEST_F(Screenshots, CharactersWithoutACellAreSkipped) {
     ASSERT_EQ(run_script(s).result, 0);
     EXPECT_GT(text_pixels(plain, {80, 90, 400, 180}), 500);
     EXPECT_EQ(plain.rgb, with_others.rgb);
+}
+
+namespace {
+
+// Fully inside a letter, where its edge's blend does not reach.
+bool is_solid_text(const uint8_t* p) { return p[0] > 250 && p[1] > 250 && p[2] > 250; }
+
+} // namespace
+
+// Over a light grey ground (the white car roof, a bright ramp), every HUD
+// line keeps its white letters where they were, with a dark shadow one pixel
+// down and right beside them; the help page reads over a dark panel.
+TEST_F(Screenshots, HudTextHasAShadowAndTheHelpPageAPanel) {
+    Script s;
+    s.frames = 8;
+    Font* font = nullptr;
+    FrameImage plain, shadowed, panel;
+    s.after_setup = [&](GameScene& scene) { font = &scene.font; };
+    s.on_frame = [&](ScriptedDevice& device, int frame) {
+        if (frame != 5) return;
+        HudFrame hud;
+        hud.count = 1;
+        HudLine& line = hud.lines[0];
+        std::snprintf(line.text, sizeof line.text, "%s", "presents: 16/16");
+        line.x = 100;
+        line.y = 200;
+        line.scale = 2.0f;
+        line.alpha = 1;
+        line.on_panel = false;
+
+        device.clear_color(0.7f, 0.7f, 0.7f, 1);
+        device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+        begin_text(*font);
+        font->scale = line.scale;
+        draw_text(*font, line.text, line.x, line.y);
+        end_text(*font);
+        plain = read_back_buffer(Width, Height);
+
+        device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+        draw_hud_frame(*font, hud);
+        shadowed = read_back_buffer(Width, Height);
+
+        line.on_panel = true;
+        device.clear(Tesk::ClearColor | Tesk::ClearDepth);
+        draw_hud_frame(*font, hud);
+        panel = read_back_buffer(Width, Height);
+        device.clear_color(0, 0, 0, 1);
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+
+    int white = 0, kept = 0;
+    for (int y = 0; y < Height; y++)
+        for (int x = 0; x < Width; x++) {
+            if (!is_solid_text(plain.pixel(x, y))) continue;
+            white++;
+            kept += is_text(shadowed.pixel(x, y));
+        }
+    EXPECT_GT(white, 1000);
+    EXPECT_EQ(kept, white) << "letters moved or darkened by their shadow";
+    // The shadow shows beside the letters, one pixel off: the darkening it
+    // adds lies on the lower right of the letters' ink.
+    const int ground = 3 * 178; // the grey, 0.7 of full
+    double ink = 0, ink_x = 0, ink_y = 0, dark = 0, dark_x = 0, dark_y = 0;
+    int darkened = 0;
+    for (int y = 0; y < Height; y++)
+        for (int x = 0; x < Width; x++) {
+            const uint8_t* p = plain.pixel(x, y);
+            const uint8_t* q = shadowed.pixel(x, y);
+            const double w = std::max(0, p[0] + p[1] + p[2] - ground);
+            const double d = std::max(0, p[0] + p[1] + p[2] - (q[0] + q[1] + q[2]));
+            ink += w, ink_x += w * x, ink_y += w * y;
+            dark += d, dark_x += d * x, dark_y += d * y;
+            darkened += d > 150;
+        }
+    ASSERT_GT(dark, 0);
+    EXPECT_GT(darkened, 300) << "hardly any shadow";
+    const double shift_x = dark_x / dark - ink_x / ink, shift_y = dark_y / dark - ink_y / ink;
+    EXPECT_GT(shift_x, 0.3);
+    EXPECT_LT(shift_x, 8.0);
+    EXPECT_GT(shift_y, 0.3);
+    EXPECT_LT(shift_y, 8.0);
+    EXPECT_TRUE(save_png(shot_path("hud-shadow").c_str(), shadowed));
+
+    // The panel darkens around the text and keeps the letters white.
+    const Box margin_left = {90, 200, 99, 230};
+    EXPECT_GT(mean_level(shadowed, margin_left), 150);
+    EXPECT_LT(mean_level(panel, margin_left), 110);
+    EXPECT_GT(mean_level(panel, margin_left), 30) << "the panel is translucent";
+    EXPECT_LT(mean_level(panel, {0, 0, 60, 60}), mean_level(shadowed, {0, 0, 60, 60}) + 1) << "far from the text";
+    EXPECT_GT(mean_level(panel, {0, 0, 60, 60}), 150) << "the panel covers only its text's box";
+    int on_panel = 0;
+    for (int y = 0; y < Height; y++)
+        for (int x = 0; x < Width; x++) on_panel += is_solid_text(plain.pixel(x, y)) && is_text(panel.pixel(x, y));
+    EXPECT_EQ(on_panel, white);
+}
+
+// The game's help page, as a player sees it over the room.
+TEST_F(Screenshots, HelpPageOverItsPanel) {
+    Script s;
+    s.frames = 41;
+    s.keys = {{KeyF1, 20, 20}};
+    FrameImage before, help;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 19) before = read_back_buffer(Width, Height);
+        if (frame == 40) help = grab("help-panel");
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    // Between two lines of the page, away from the letters.
+    const Box gap = {108, 96, 118, 106};
+    EXPECT_LT(mean_level(help, gap), 0.8 * mean_level(before, gap) + 1);
+}
+
+// The car driven up to the +z wall, seen by the near camera, whose goal is
+// 16 units beyond the car: the view is pulled back inside the room, so the
+// frame shows the room, not the black outside the wall.
+TEST_F(Screenshots, NearCameraAtAWall) {
+    Script s;
+    s.frames = 181;
+    FrameImage shot;
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 5) {
+            Car* car = dynamic_cast<Car*>(DynamicsWorld::instance()->player());
+            ASSERT_NE(car, nullptr);
+            // Lifted across the room to 2.5 units from the wall, wheels and all.
+            const dReal* at = dBodyGetPosition(car->chassis_body());
+            const dReal move[3] = {12 - at[0], 0.5, 77 - at[2]};
+            dBodyID bodies[Car::Parts] = {car->chassis_body(), car->wheel_body(0), car->wheel_body(1),
+                                          car->wheel_body(2), car->wheel_body(3)};
+            for (dBodyID body : bodies) {
+                const dReal* p = dBodyGetPosition(body);
+                dBodySetPosition(body, p[0] + move[0], p[1] + move[1], p[2] + move[2]);
+                dBodySetLinearVel(body, 0, 0, 0);
+            }
+        }
+        if (frame == 180) shot = grab("camera-near-wall");
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+    size_t black = 0;
+    for (int y = 60; y < 370; y++)
+        for (int x = 0; x < Width; x++) {
+            const uint8_t* p = shot.pixel(x, y);
+            black += p[0] + p[1] + p[2] < 6;
+        }
+    EXPECT_LT(black, static_cast<size_t>(Width) * 310 / 100) << "the view shows the outside of the room";
 }

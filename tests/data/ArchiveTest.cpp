@@ -22,6 +22,7 @@ const char* const Members[] = {
     "mesh/car_chassis.ms3d", "mesh/car_wheel.ms3d", "texture/car_chassis.png", "mesh/room.ms3d",
     "texture/room.png",      "mesh/ramps.ms3d",     "texture/ramps.png",       "mesh/box.ms3d",
     "texture/present.png",   "soundtrack/PT82.xm",  "mesh/pt82.ms3d",          "texture/pt82.png",
+    "icon/frimble-16.png",   "icon/frimble-32.png", "icon/frimble-48.png",
 };
 
 constexpr size_t MaxArchiveBytes = 4u << 20;

@@ -103,3 +103,65 @@ TEST(Icon, UnwritableFolderIsAnError) {
 }
 
 } // namespace
+
+namespace {
+
+uint32_t le16(const std::vector<uint8_t>& b, size_t at) { return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8; }
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) { return le16(b, at) | le16(b, at + 2) << 16; }
+
+} // namespace
+
+// The Windows program's icon: its directory points at each bitmap, whose
+// header, pixels (bottom row first, B G R A) and mask the system reads.
+TEST(Icon, IcoFileHoldsEachPictureAsABitmap) {
+    RgbaImage one;
+    one.width = 2;
+    one.height = 2;
+    // Top row red then green, bottom row blue then clear white.
+    one.pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 255, 255, 0};
+    RgbaImage wide;
+    wide.width = 33; // the mask's row takes two words
+    wide.height = 1;
+    wide.pixels.assign(33 * 4, 7);
+    const std::vector<uint8_t> ico = encode_ico({one, wide});
+    ASSERT_GE(ico.size(), 6u + 32u);
+    EXPECT_EQ(le16(ico, 0), 0u);
+    EXPECT_EQ(le16(ico, 2), 1u);
+    EXPECT_EQ(le16(ico, 4), 2u);
+    struct Entry {
+        int width, height;
+        uint32_t bytes;
+    };
+    const Entry entries[] = {{2, 2, 40 + 16 + 8}, {33, 1, 40 + 132 + 8}};
+    uint32_t expected_offset = 6 + 2 * 16;
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(i);
+        const size_t e = 6 + 16 * size_t(i);
+        EXPECT_EQ(ico[e], entries[i].width);
+        EXPECT_EQ(ico[e + 1], entries[i].height);
+        EXPECT_EQ(le16(ico, e + 4), 1u);
+        EXPECT_EQ(le16(ico, e + 6), 32u);
+        EXPECT_EQ(le32(ico, e + 8), entries[i].bytes);
+        EXPECT_EQ(le32(ico, e + 12), expected_offset);
+        const size_t b = expected_offset;
+        ASSERT_LE(b + entries[i].bytes, ico.size());
+        EXPECT_EQ(le32(ico, b), 40u);
+        EXPECT_EQ(le32(ico, b + 4), uint32_t(entries[i].width));
+        EXPECT_EQ(le32(ico, b + 8), uint32_t(entries[i].height) * 2);
+        EXPECT_EQ(le16(ico, b + 14), 32u);
+        expected_offset += entries[i].bytes;
+    }
+    EXPECT_EQ(ico.size(), expected_offset);
+    // The 2 x 2 picture's pixels: the bottom row (blue, clear white) first.
+    const size_t pixels = 6 + 2 * 16 + 40;
+    const std::vector<uint8_t> want = {255, 0, 0, 255, 255, 255, 255, 0, 0, 0, 255, 255, 0, 255, 0, 128};
+    EXPECT_EQ(std::vector<uint8_t>(ico.begin() + pixels, ico.begin() + pixels + 16), want);
+    // And its mask: two rows of one word, all clear.
+    EXPECT_EQ(std::vector<uint8_t>(ico.begin() + pixels + 16, ico.begin() + pixels + 24), std::vector<uint8_t>(8, 0));
+
+    RgbaImage too_large;
+    too_large.width = 257;
+    too_large.height = 1;
+    too_large.pixels.assign(257 * 4, 0);
+    EXPECT_THROW(encode_ico({too_large}), GeneratorError);
+}

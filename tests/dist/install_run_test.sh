@@ -111,4 +111,41 @@ grep -Fxq -- "- what the fuck is a \"$awkward\"?" "$work/game.err" ||
     fail "the argument \"$awkward\" did not arrive whole; the game said: $(cat "$work/game.err")"
 grep -Fxq -- '- what the fuck is a ""?' "$work/game.err" ||
     fail "the empty argument did not arrive; the game said: $(cat "$work/game.err")"
+# No sound device: the sound layer cannot open (ALSA without a configuration
+# has no device to open). frimble-x11 itself keeps its message and status,
+# the frimble command plays in silence and says so in one line.
+printf '' >"$work/no-alsa.conf"
+status=0
+(cd "$gamedata" && ALSA_CONFIG_PATH="$work/no-alsa.conf" LP_NUM_THREADS=2 "$games/frimble-x11" -sound alsa \
+    >"$work/silent.out" 2>"$work/silent.err") || status=$?
+[ "$status" -eq 1 ] || fail "frimble-x11 without a sound device ended with status $status, not 1"
+grep -Fxq "Error: Unable to initialise fmod." "$work/silent.out" ||
+    fail "frimble-x11 without a sound device said: $(cat "$work/silent.out" "$work/silent.err")"
+
+ALSA_CONFIG_PATH="$work/no-alsa.conf" LP_NUM_THREADS=2 "$games/frimble" -sound alsa \
+    >"$work/silent.out" 2>"$work/silent.err" &
+game=$!
+window=$(timeout "$StartTimeout" xdotool search --sync --onlyvisible --name '^frimble by brask$' | head -n1) ||
+    fail "no game window appeared without sound; it said: $(cat "$work/silent.out" "$work/silent.err")"
+[ "$(readlink "/proc/$game/exe")" = "$(readlink -f "$games/frimble-x11")" ] ||
+    fail "the launcher did not exec frimble-x11 without sound (the process is $(readlink "/proc/$game/exe"))"
+colours=0
+for _ in $(seq $((StartTimeout * 2))); do
+    kill -0 "$game" 2>/dev/null || fail "the silent game ended before q; it said: $(cat "$work/silent.out" "$work/silent.err")"
+    import -window "$window" "$work/frame.png" 2>/dev/null &&
+        colours=$(convert "$work/frame.png" -format %k info:)
+    [ "$colours" -ge "$MinColours" ] && break
+    sleep 0.5
+done
+[ "$colours" -ge "$MinColours" ] || fail "the silent game showed only $colours colours"
+xdotool windowfocus "$window"
+xdotool key q
+status=0
+wait "$game" || status=$?
+game=
+[ "$status" -eq 0 ] || fail "the silent game ended with status $status after q"
+[ "$(cat "$work/silent.err")" = "frimble: the sound output cannot be opened, so the game plays without sound" ] ||
+    fail "the silent game said: $(cat "$work/silent.err")"
+[ ! -s "$work/silent.out" ] || fail "the silent game printed: $(cat "$work/silent.out")"
+
 echo "installed frimble ran from $elsewhere in $gamedata and ended with status 0 on q"

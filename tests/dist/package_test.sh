@@ -29,6 +29,7 @@ expected_files() {
     cat <<EOF
 -rwxr-xr-x ./usr/games/frimble
 -rwxr-xr-x ./usr/games/frimble-x11
+-rwxr-xr-x ./usr/libexec/frimble/frimble-sound-check
 -rw-r--r-- ./usr/share/applications/$AppId.desktop
 -rw-r--r-- ./usr/share/doc/frimble/changelog.gz
 -rw-r--r-- ./usr/share/doc/frimble/copyright
@@ -93,6 +94,7 @@ contents)
         [[ $kind == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] || fail "the ${size}px icon is $kind"
     done
     check_depends "$deb" "$tree/usr/games/frimble-x11"
+    check_depends "$deb" "$tree/usr/libexec/frimble/frimble-sound-check"
     ;;
 
 lintian)
@@ -109,6 +111,8 @@ metadata)
     desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desktop entry"
     exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")
     [ -x "$tree/usr/games/$exec_name" ] || fail "the desktop entry starts $exec_name, which the package lacks"
+    # The desktop matches the running window with its entry by the window's class.
+    grep -Fxq 'StartupWMClass=Frimble' "$desktop" || fail "the desktop entry names no StartupWMClass=Frimble"
     appstreamcli validate --no-net "$tree/usr/share/metainfo/$AppId.metainfo.xml" ||
         fail "appstreamcli rejects the metadata"
     # The tree check also matches the metadata with the desktop entry.

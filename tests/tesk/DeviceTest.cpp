@@ -275,14 +275,13 @@ TEST_F(ScreenTest, OpenMakesTheWindowAndContext) {
     EXPECT_STREQ(name, "frimble by brask");
     XFree(name);
 
+    // The player may resize the window, down to a small minimum.
     XSizeHints hints;
     long supplied = 0;
     ASSERT_TRUE(XGetWMNormalHints(x, w, &hints, &supplied));
-    EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
-    EXPECT_EQ(hints.min_width, 320);
-    EXPECT_EQ(hints.max_width, 320);
-    EXPECT_EQ(hints.min_height, 200);
-    EXPECT_EQ(hints.max_height, 200);
+    EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize);
+    EXPECT_EQ(hints.min_width, Tesk::X11Window::MinimumWidth);
+    EXPECT_EQ(hints.min_height, Tesk::X11Window::MinimumHeight);
 
     Atom* protocols = nullptr;
     int count = 0;

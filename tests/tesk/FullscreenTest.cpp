@@ -3,6 +3,8 @@
 // with the reason otherwise.
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <utility>
@@ -271,3 +273,50 @@ TEST_F(FullscreenTest, SwapIntervalIsOneWhereTheServerOffersIt) {
 }
 
 } // namespace
+
+// F11 out of a switched video mode: the desktop's mode comes back, the
+// pointer is let go and the cursor and decorations return; F11 again gives
+// full screen at the desktop's own size, without a switch, and closing
+// leaves the desktop's mode alone.
+TEST_F(FullscreenTest, ToggleLeavesTheVideoModeThenGoesFullScreenAtTheDesktopSize) {
+    GLTesk::GLDevice device;
+    device.set_title("full");
+    ASSERT_EQ(device.mode(800, 600, true, 24), Tesk::Ok);
+    ASSERT_EQ(device.open(), Tesk::Ok);
+    ASSERT_EQ(current_mode(), Size(800, 600));
+    Tesk::X11Window& window = GLTesk::GLXPlatform::of(device).window();
+    EXPECT_TRUE(device.fullscreen_now());
+
+    ASSERT_EQ(device.toggle_fullscreen(), Tesk::Ok);
+    XSync(m_observer, False);
+    EXPECT_EQ(current_mode(), Size(1024, 768));
+    EXPECT_FALSE(window.grabbed());
+    EXPECT_FALSE(device.fullscreen_now());
+    EXPECT_FALSE(device.fullscreen()) << "nothing left to restore on close";
+    Window root = DefaultRootWindow(m_observer);
+    EXPECT_EQ(XGrabPointer(m_observer, root, False, 0, GrabModeAsync, GrabModeAsync, None, None, CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(m_observer, CurrentTime);
+    Atom motif = XInternAtom(m_observer, "_MOTIF_WM_HINTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(m_observer, window.window(), motif, 0, 4, False, AnyPropertyType, &type, &format, &items, &after,
+                       &data);
+    EXPECT_EQ(type, static_cast<Atom>(None)) << "the window stays undecorated";
+    if (data) XFree(data);
+
+    ASSERT_EQ(device.toggle_fullscreen(), Tesk::Ok);
+    EXPECT_TRUE(device.fullscreen_now());
+    for (int i = 0; i < 100 && device.view_width() != 1024; i++) {
+        device.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(device.view_width(), 1024);
+    EXPECT_EQ(device.view_height(), 768);
+    EXPECT_EQ(current_mode(), Size(1024, 768)) << "no switch for the desktop's own size";
+    device.close();
+    XSync(m_observer, False);
+    EXPECT_EQ(current_mode(), Size(1024, 768));
+}

@@ -72,3 +72,42 @@ TEST(WindowFullScreen, RestoresTheDesktopModeWhenTheRegistryNamesTheGamesMode) {
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), static_cast<int>(desktop.dmPelsWidth));
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), static_cast<int>(desktop.dmPelsHeight));
 }
+
+// F11 out of the switched mode: the desktop's mode at once, a captioned
+// window of the game's size; F11 again covers the monitor at the desktop's
+// mode, and closing has no mode left to restore.
+TEST(WindowFullScreen, ToggleLeavesTheSwitchedModeForTheWindowAndComesBackBorderless) {
+    const int desktop_width = GetSystemMetrics(SM_CXSCREEN);
+    const int desktop_height = GetSystemMetrics(SM_CYSCREEN);
+    GLTesk::GLDevice device;
+    if (device.mode(640, 480, true, 32) == Tesk::NoVideoMode) GTEST_SKIP() << "the display has no 640 x 480 mode";
+    ASSERT_NE(desktop_width, 640) << "the display must start in another mode";
+    ASSERT_EQ(device.open(), Tesk::Ok);
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
+    HWND window = GLTesk::WGLPlatform::of(device).window().window();
+
+    ASSERT_EQ(device.toggle_fullscreen(), Tesk::Ok);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktop_width);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), desktop_height);
+    EXPECT_FALSE(device.fullscreen_now());
+    EXPECT_FALSE(device.fullscreen());
+    EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
+    EXPECT_FALSE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 480);
+
+    ASSERT_EQ(device.toggle_fullscreen(), Tesk::Ok);
+    EXPECT_TRUE(device.fullscreen_now());
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktop_width) << "no switch for the desktop's own size";
+    EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, desktop_width);
+    EXPECT_EQ(client.bottom, desktop_height);
+
+    const auto start = std::chrono::steady_clock::now();
+    device.close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300)) << "a restore was waited for";
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktop_width);
+}

@@ -5,7 +5,8 @@
 #    colours where the room is (screenshots saved in OUT_DIR), Escape, status 0;
 #  - with Direct Sound on a silent ALSA device: the game starts;
 #  - with the dialog's defaults: the virtual X server has no 640 x 480 mode,
-#    so the "Error" box names the device failure, and the status is 1;
+#    so the game plays in a borderless window over the whole screen, F11
+#    leaves it and comes back, Escape, status 0;
 #  - without data.zip: the file error's own box, then the empty "Error" box, status 1.
 # Message-box texts are read from Wine's msgbox trace.
 #   game-under-wine.sh WINE_RUN FRIMBLE_WIN32 DATA_ZIP OUT_DIR
@@ -122,17 +123,53 @@ if HOME="$work/home" start_game "$work/play" Tab Tab Tab space Return; then
     fi
 fi
 
-# 3. The defaults: full screen at 640 x 480, which the virtual X server cannot switch to.
+# 3. The defaults: full screen at 640 x 480, which the virtual X server cannot
+# switch to: the game plays at the desktop's size in a borderless window over
+# the whole screen; F11 leaves it for a captioned window and comes back.
 before=$failures
-if start_game "$work/play" Return; then
-    if answer_box; then
-        finish 1 "full screen refused"
-        grep -q 'MSGBOX_OnInit L"Couldn'"'"'t set up rendering device: Couldn'"'"'t find a suitable video mode"' "$work/trace" ||
-            fail "full screen refused: box said $(grep -o 'MSGBOX_OnInit.*' "$work/trace")"
-        [ -z "$(xdotool search --name "^$GAME_WINDOW\$" 2>/dev/null)" ] || fail "a game window stayed"
-        [ "$failures" -eq "$before" ] && echo "ok: defaults refused in the virtual X server"
+screen=$(xdpyinfo 2>/dev/null | sed -n 's/^ *dimensions: *\([0-9]*x[0-9]*\) pixels.*/\1/p')
+# geometry W: "WIDTHxHEIGHT+X+Y" of the X window W.
+geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    echo "${WIDTH}x$HEIGHT+$X+$Y"
+}
+# settles W GEOMETRY: true once the window has that geometry (within 5 s).
+settles() {
+    local i
+    for i in $(seq 50); do
+        [ "$(geometry "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+if HOME="$work/home" start_game "$work/play" Return; then
+    if window=$(wait_window "$GAME_WINDOW"); then
+        settles "$window" "$screen+0+0" || fail "full screen fallback: the window is $(geometry "$window"), not $screen+0+0"
+        sleep 2
+        shoot "$OUT_DIR/win32-fullscreen-fallback.png"
+        tap F11
+        sleep 0.5
+        left=$(geometry "$window")
+        [ "$left" != "$screen+0+0" ] || fail "F11 did not leave full screen"
+        eval "$(xdotool getwindowgeometry --shell "$window")"
+        [ "$WIDTH" -ge 640 ] && [ "$HEIGHT" -ge 480 ] && [ "$WIDTH" -lt 700 ] ||
+            fail "F11: the window is $left, not the 640 x 480 game in its frame"
+        tap F11
+        settles "$window" "$screen+0+0" || fail "F11 again: the window is $(geometry "$window")"
+        xdotool key Escape
+        finish 0 "full screen fallback"
+        if grep -q 'MSGBOX_OnInit' "$work/trace"; then
+            fail "full screen fallback: a box said $(grep -o 'MSGBOX_OnInit.*' "$work/trace")"
+        fi
+        # The intro's snowman fills the middle of the whole screen, not only of its 640 x 480 corner.
+        sw=${screen%x*} sh=${screen#*x}
+        read -r r g b < <(mean_colour "$OUT_DIR/win32-fullscreen-fallback.png" \
+            "$((sw / 4))x$((sh / 4))+$((sw * 3 / 8))+$((sh * 3 / 8))")
+        [ "$r" -gt 60 ] && [ "$g" -gt 60 ] && [ "$b" -gt 60 ] ||
+            fail "full screen fallback: the middle of the screen is $r $g $b, no snowman"
+        [ "$failures" -eq "$before" ] && echo "ok: defaults play borderless over the $screen screen, F11 there and back"
     else
-        fail "defaults: no Error box"
+        fail "defaults: no game window; $(grep -o 'MSGBOX_OnInit.*' "$work/trace")"
         kill "$game_pid" 2>/dev/null
         wait "$game_pid"
     fi

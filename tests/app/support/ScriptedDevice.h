@@ -75,6 +75,17 @@ public:
     Tesk::TextureState* texture_state() override { return m_inner->texture_state(); }
     void* reserved3() override { return nullptr; }
     void* reserved4() override { return nullptr; }
+    void set_window_class(const char* name, const char* class_name) override {
+        m_inner->set_window_class(name, class_name);
+    }
+    void set_icons(const Tesk::IconImage* icons, int count) override { m_inner->set_icons(icons, count); }
+    Tesk::Status desktop_fullscreen_mode(int width, int height, int depth) override {
+        return m_inner->desktop_fullscreen_mode(width, height, depth);
+    }
+    Tesk::Status toggle_fullscreen() override { return m_inner->toggle_fullscreen(); }
+    bool fullscreen_now() override { return m_inner->fullscreen_now(); }
+    int view_width() override { return m_inner->view_width(); }
+    int view_height() override { return m_inner->view_height(); }
 
 private:
     struct Hold {

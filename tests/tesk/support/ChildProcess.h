@@ -25,6 +25,7 @@ public:
     // did not end in time.
     int wait_exit(int timeout_ms);
     bool running();
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;
