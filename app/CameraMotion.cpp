@@ -77,6 +77,10 @@ void update_camera(Camera& camera, const float car_position[3]) {
 void view_eye(const Camera& camera, float eye[3]) {
     for (int i = 0; i < 3; i++) {
         float v = camera.eye[i];
+        if (!camera.in_room) {
+            eye[i] = v;
+            continue;
+        }
         if (v < ViewLow[i]) v = ViewLow[i];
         if (v > ViewHigh[i]) v = ViewHigh[i];
         eye[i] = v;

@@ -16,8 +16,8 @@ void update_camera(Camera& camera, const float car_position[3]);
 // well beyond the corners of the near plane, so that it never cuts a wall.
 constexpr float RoomViewMargin = 1.0f; // world units
 
-// The eye the view is made from: the camera's eye, pulled back inside the
-// room by the margin where it would be beyond a wall, the floor or the
+// The eye the view is made from: the camera's eye, for a camera in the room
+// pulled back inside it by the margin where it would be beyond a wall, the floor or the
 // ceiling. The camera's own eye keeps easing as before; the view still looks
 // at the camera's target.
 void view_eye(const Camera& camera, float eye[3]);

@@ -16,6 +16,7 @@ void GameStage::render(DynamicsWorld& world, int detail) {
     m_world = &world;
     // The window may have been resized or gone full screen since the last frame.
     world.camera()->aspect = view_aspect(*world.device());
+    world.camera()->in_room = true;
     render_scene(*world.device(), detail, *world.camera(), world.light_position(), *this);
     m_world = nullptr;
 }

@@ -29,6 +29,7 @@ struct Camera {
     float eye[3] = {0, 0, 12};
     float target[3] = {0, 0, 0};
     float up[3] = {0, 1, 0};
+    bool in_room = false; // the view's eye is kept inside the room (the play view; the viewer looks from outside)
     Tesk::Device3D* device = nullptr;
     Tesk::Transform* transform = nullptr; // the view transform, owned by the world
 };

@@ -162,6 +162,7 @@ TEST(CameraMotion, TheViewStaysInsideTheRoomAlongEveryWall) {
                         if (wall == 2) car[2] = -edge;
                         if (wall == 3) car[2] = edge;
                         Camera camera;
+                        camera.in_room = true;
                         camera.mode = choice.mode;
                         camera.sub_mode = choice.sub_mode;
                         for (int step = 0; step < 400; step++) update_camera(camera, car);
@@ -210,6 +211,9 @@ TEST(CameraMotion, ViewEyeClampsEachCoordinateToTheMargin) {
         Camera camera;
         for (int i = 0; i < 3; i++) camera.eye[i] = c.eye[i];
         float eye[3];
+        view_eye(camera, eye);
+        for (int i = 0; i < 3; i++) EXPECT_FLOAT_EQ(eye[i], c.eye[i]) << "a camera outside the room is left as it is";
+        camera.in_room = true;
         view_eye(camera, eye);
         for (int i = 0; i < 3; i++) EXPECT_FLOAT_EQ(eye[i], c.expected[i]) << c.eye[0] << " " << i;
     }
