@@ -215,7 +215,9 @@ uint8_t* DataInflater::decodeFast(uint8_t* out, uint8_t* end, uint8_t* base, int
 
 // Copies as much of the back-reference under way as the output takes. The
 // part that lies before this call's output comes from the history; the rest is
-// copied forward byte by byte, so an overlapping reference repeats.
+// copied forward byte by byte, so an overlapping reference repeats. It lives
+// beside the fast loop so the loop takes it in, as it did when the inflater
+// was one file; the other decoders call it.
 uint8_t* DataInflater::copyMatch(uint8_t* out, uint8_t* end, uint8_t* base) {
     int n = m_remaining < end - out ? m_remaining : static_cast<int>(end - out);
     int distance = m_distance;
