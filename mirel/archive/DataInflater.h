@@ -77,6 +77,11 @@ public:
     static constexpr int DistanceTableOffset = LiteralTableSize; // from the literal/length table
 
 private:
+    // The work lies in one file per job: DataInflater.cpp the stream (reads,
+    // blocks in turn, stored blocks, the history), DataInflaterTables.cpp the
+    // code tables, DataInflaterFast.cpp the fast loop, and
+    // DataInflaterSymbols.cpp bit input and the symbol-at-a-time decoding
+    // near the ends of the buffers.
     enum State : int {
         BlockBoundary = 0,
         StoredBlock = 1,
