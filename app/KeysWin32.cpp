@@ -19,4 +19,6 @@ const int KeyCodes[GameKeyCount] = {
     120, // VK_F9
     'A', // letters are their capitals
     'D', 'S', 'W',
+    0,  // q: no key of its own here
+    27, // VK_ESCAPE
 };

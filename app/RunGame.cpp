@@ -6,6 +6,7 @@
 #include "app/GameScene.h"
 #include "app/Intro.h"
 #include "app/PlayGame.h"
+#include "app/input/Gamepads.h"
 #include "sim/DynamicsWorld.h"
 #include "sound/SoundSystem.h"
 #include "tesk/Device.h"
@@ -29,6 +30,7 @@ public:
         release_intro(m_scene.intro);
         m_scene.font_texture.reset();
         SoundSystem::shutdown_instance();
+        Gamepads::shutdown_instance();
         if (m_opened) m_device->close();
         delete m_device;
     }

@@ -97,6 +97,7 @@ bool GLDevice::running() { return !m_platform->closed(); }
 Tesk::Status GLDevice::update() {
     if (running()) swap_buffers();
     m_platform->pump_events();
+    m_pressed = m_platform->pressed_keys();
     return Tesk::Ok;
 }
 
