@@ -25,6 +25,7 @@ public:
         return false;
     }
     int count() const { return m_count; }
+    uint32_t at(int i) const { return m_keys[i]; }
 
 private:
     uint32_t m_keys[Capacity] = {};
