@@ -47,6 +47,7 @@ public:
         r.camera_sub_mode = world->camera()->sub_mode;
         r.presents_collected = presents_collected;
         r.steering = world->player() ? *world->player()->steering_value() : 0;
+        r.throttle = world->player() ? *world->player()->throttle_value() : 0;
         s_run->frames.push_back(r);
     }
 };

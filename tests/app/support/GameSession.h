@@ -58,6 +58,7 @@ struct FrameRecord {
     int camera_sub_mode;
     int presents_collected;
     float steering;
+    float throttle;
 
     bool shows(const std::string& text) const;
     // The HUD string that starts with prefix, or an empty one.
