@@ -41,7 +41,8 @@ struct PlayPhase {
     HudState hud;
     HudFrame hud_frame;
     GameInput input;
-    float fall_speed; // the car's, along gravity, at the end of the last frame
+    float fall_speed;      // the car's, along gravity, over the last frame
+    float car_position[3]; // at the end of the last frame
 };
 
 // Each part of the drive on its own, so that keys held against each other
@@ -105,24 +106,28 @@ void apply_input(PlayPhase& p, const DriveInput& in) {
     if (in.down[ActionGravityDown]) p.world.set_gravity(0, -GravityY, 0);
 }
 
-// The car's speed along gravity over its last world step (positive falling).
-float fall_speed(DynamicsWorld& world, DynamicsPlayer& car) {
+// The car's speed along gravity over the frame's steps (positive falling):
+// over the whole frame, so that a car tumbling on its wheels is no fall.
+float fall_speed(DynamicsWorld& world, const float now[3], const float before[3]) {
     float g[3];
     world.gravity(g);
     const float length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
     if (length <= 0) return 0;
-    const float* now = car.position();
-    const float* before = car.previous_position();
     float along = 0;
     for (int i = 0; i < 3; i++) along += (now[i] - before[i]) * g[i];
-    return along / (length * StepSeconds);
+    return along / (length * StepSeconds * StepsPerFrame);
 }
 
 // A short buzz of the driving pad for a present collected and a hard landing.
 void rumble(PlayPhase& p, int collected_before) {
     DynamicsPlayer* car = p.world.player();
     const float fall_before = p.fall_speed;
-    p.fall_speed = car ? fall_speed(p.world, *car) : 0;
+    p.fall_speed = 0;
+    if (car) {
+        const float* now = car->position();
+        p.fall_speed = fall_speed(p.world, now, p.car_position);
+        for (int i = 0; i < 3; i++) p.car_position[i] = now[i];
+    }
     Gamepads* pads = p.input.pads();
     if (!pads || p.play.paused) return;
     if (presents_collected > collected_before) pads->rumble(PresentRumble, RumbleMilliseconds);
@@ -153,7 +158,9 @@ void draw_hud(PlayPhase& p) {
 void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font, const PlayTiming& timing) {
     Gamepads& pads = Gamepads::instance();
     pads.start();
-    PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, GameInput(&pads), 0};
+    PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, GameInput(&pads), 0, {}};
+    if (DynamicsPlayer* car = p.world.player())
+        for (int i = 0; i < 3; i++) p.car_position[i] = car->position()[i];
     device.clear_depth(1.0f);
     device.clear_color(0, 0, 0, 1);
     device.clear_stencil(0);

@@ -175,10 +175,9 @@ void Gamepads::read(DriveInput& input) {
         if (add_pad(pad, input)) m_driver = pad.id;
 }
 
+// The events up to now were taken by the last read; those still to come
+// (a pad pulled out, a quit) belong to the next read.
 void Gamepads::arm() {
-    if (!m_started) return;
-    DriveInput ignored;
-    take_events(ignored);
     for (Pad& pad : m_pads) {
         pad.held = buttons_held(pad.controller);
         pad.tapped = 0;

@@ -242,3 +242,29 @@ TEST_F(PadPlay, CollectingAPresentBuzzesTheDrivingPad) {
     ASSERT_GE(run.frames.back().presents_collected, 1);
     EXPECT_GE(first->rumbles(), 1);
 }
+
+// Gravity turned upwards and back: the car falls against the ceiling, then
+// back to the floor, and lands hard each time. Driving about on the floor
+// is no landing.
+TEST_F(PadPlay, AHardLandingBuzzesThePadAndDrivingOnTheFloorDoesNot) {
+    Script s;
+    s.frames = 260;
+    s.keys = {{KeySpace, 3, 4}, {KeyF8, 100, 101}, {KeyF9, 160, 161}};
+    int on_the_floor = -1;
+    s.on_frame = [this, &on_the_floor](ScriptedDevice&, int frame) {
+        if (frame == 2) first.reset(new VirtualPad(true));
+        // Round on the floor, by the pad.
+        if (frame == Before(5)) first->button(SDL_CONTROLLER_BUTTON_A, true);
+        if (frame == Before(5)) first->axis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+        if (frame == Before(90)) first->button(SDL_CONTROLLER_BUTTON_A, false);
+        if (frame == Before(90)) first->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        if (frame == 99) on_the_floor = first->rumbles();
+    };
+    GameRun run = run_script(s);
+    ASSERT_EQ(run.result, 0);
+    // Presents that fell on the car before the pad drove buzz nobody.
+    EXPECT_EQ(on_the_floor, run.at(99).presents_collected - run.at(4).presents_collected)
+        << "one buzz for each present, none for the drive";
+    const int presents_after = run.frames.back().presents_collected - run.at(99).presents_collected;
+    EXPECT_GE(first->rumbles() - on_the_floor - presents_after, 2) << "the ceiling, then the floor (and a bounce)";
+}

@@ -207,6 +207,7 @@ TEST_F(PadTest, ArmingTakesWhatIsHeldAsNoPress) {
     ASSERT_TRUE(pad.ok()) << SDL_GetError();
     read();
     pad.button(SDL_CONTROLLER_BUTTON_START, true);
+    EXPECT_TRUE(read().pressed[ActionBegin]); // the intro's last frame
     pads->arm();
     DriveInput in = read();
     EXPECT_TRUE(in.down[ActionBegin]);

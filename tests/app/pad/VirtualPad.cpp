@@ -68,8 +68,10 @@ void VirtualPad::tap(SDL_GameControllerButton button) {
     this->button(button, false);
 }
 
-int VirtualPad::on_rumble(void* data, uint16_t low, uint16_t) {
+// SDL ends a rumble whose time is up with a rumble of 0: that is no buzz.
+int VirtualPad::on_rumble(void* data, uint16_t low, uint16_t high) {
     auto* pad = static_cast<VirtualPad*>(data);
+    if (low == 0 && high == 0) return 0;
     pad->m_rumbles++;
     pad->m_lastRumble = low;
     return 0;

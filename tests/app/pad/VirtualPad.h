@@ -33,6 +33,7 @@ public:
     // The button goes down and up again before the game reads it.
     void tap(SDL_GameControllerButton button);
 
+    // Rumbles asked for, not counting SDL's own stops.
     int rumbles() const { return m_rumbles; }
     uint16_t last_rumble() const { return m_lastRumble; }
 
