@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -267,4 +268,33 @@ TEST_F(PadPlay, AHardLandingBuzzesThePadAndDrivingOnTheFloorDoesNot) {
         << "one buzz for each present, none for the drive";
     const int presents_after = run.frames.back().presents_collected - run.at(99).presents_collected;
     EXPECT_GE(first->rumbles() - on_the_floor - presents_after, 2) << "the ceiling, then the floor (and a bounce)";
+}
+
+// What ends the game in play: a quit key's tap, and the interrupt or
+// terminate signal SDL turns into a quit event while its events run.
+TEST_F(PadPlay, AQuitKeyTapOrSdlsQuitEventEndsThePlay) {
+    struct Case {
+        const char* name;
+        std::vector<KeyTap> taps;
+        bool sdl_quit;
+    };
+    std::vector<Case> cases = {{"Escape", {{KeyEscape, 20}}, false}, {"SDL_QUIT", {}, true}};
+    if (KeyCodes[KeyQ]) cases.push_back({"q", {{KeyQ, 20}}, false});
+    for (const Case& c : cases) {
+        Script s;
+        s.frames = 60;
+        s.taps = c.taps;
+        const bool push = c.sdl_quit;
+        s.on_frame = [push](ScriptedDevice&, int frame) {
+            if (!push || frame != Before(20)) return;
+            SDL_Event quit;
+            SDL_zero(quit);
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        };
+        GameRun run = run_script(s);
+        EXPECT_EQ(run.result, 0) << c.name;
+        EXPECT_EQ(run.frames_run, 20) << c.name;
+        EXPECT_EQ(run.frames.back().frame, 19) << c.name;
+    }
 }
