@@ -336,6 +336,28 @@ TEST_F(PadTest, TheMappingFileLoadsBeforeThePadsAndReportsABadLine) {
     std::remove(path.c_str());
 }
 
+// Launchers such as Steam hand their mappings over in SDL_GAMECONTROLLERCONFIG.
+TEST_F(PadTest, MappingsFromTheEnvironmentCount) {
+    // SDL reads the variable when its joystick part starts: start it afresh.
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    const std::string guid = "ff000000" + std::string("6672696d626c652074007601"); // the test pad's, without CRC
+    set_environment("SDL_GAMECONTROLLERCONFIG", guid + ",From the launcher,a:b3,y:b0,");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    set_environment("SDL_GAMECONTROLLERCONFIG", "");
+    VirtualPad pad;
+    ASSERT_TRUE(pad.ok()) << SDL_GetError();
+    char seen[64];
+    SDL_JoystickGetGUIDString(pad.guid(), seen, sizeof seen);
+    ASSERT_EQ(std::string(seen).substr(8), guid.substr(8)) << "the test pad's GUID changed";
+    start();
+    read();
+    ASSERT_EQ(pads->count(), 1);
+    pad.button(SDL_CONTROLLER_BUTTON_A, true); // joystick button 0: Y for the launcher
+    DriveInput in = read();
+    EXPECT_TRUE(in.pressed[ActionCameraNext]);
+    EXPECT_EQ(in.drive[DriveForward], 0);
+}
+
 TEST(MappingFile, CountsWhatItLoadedSkippedAndRefused) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
     const std::string path = ::testing::TempDir() + "frimble-mappings.txt";
