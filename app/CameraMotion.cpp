@@ -45,6 +45,15 @@ const char* select_camera(Camera& camera, CameraMode mode) {
     return "chase view";
 }
 
+const char* next_camera(Camera& camera) {
+    // update_camera() wraps a sub-mode past the last to 0.
+    if (camera.mode == CameraNear && camera.sub_mode < NearSubModes - 1) return select_camera(camera, CameraNear);
+    if (camera.mode == CameraNear) return select_camera(camera, CameraFar);
+    if (camera.mode == CameraFar && camera.sub_mode < FarSubModes - 1) return select_camera(camera, CameraFar);
+    if (camera.mode == CameraFar) return select_camera(camera, CameraChase);
+    return select_camera(camera, CameraNear);
+}
+
 void update_camera(Camera& camera, const float car_position[3]) {
     switch (camera.mode) {
     case CameraNear: {

@@ -9,6 +9,10 @@
 // Returns the status text the HUD shows for it.
 const char* select_camera(Camera& camera, CameraMode mode);
 
+// The next view of all of them in turn: near and its modes, far and its
+// modes, then the chase view and round again. Returns the status text.
+const char* next_camera(Camera& camera);
+
 // One motion step towards the goal, then the target jumps to the car.
 void update_camera(Camera& camera, const float car_position[3]);
 

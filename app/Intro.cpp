@@ -9,9 +9,9 @@
 
 #include "app/Font.h"
 #include "app/FramePacer.h"
-#include "app/FullscreenKey.h"
-#include "app/Keys.h"
 #include "app/ScenePasses.h"
+#include "app/input/GameInput.h"
+#include "app/input/Gamepads.h"
 #include "assets/TuneOrders.h"
 #include "mesh/Mesh.h"
 #include "sound/SoundModule.h"
@@ -135,8 +135,9 @@ bool run_intro(Tesk::Device3D& device, Font& font, IntroResources& intro, double
     start_text(slide, font);
     float rock_phase = 0;
     FramePacer pacer(frame_seconds);
-    FullscreenKey fullscreen_key;
-    fullscreen_key.arm(device);
+    Gamepads& pads = Gamepads::instance();
+    pads.start();
+    GameInput input(&pads);
 
     for (int frame = 0; frame < IntroFrames; frame++) {
         rock_phase += RockStep;
@@ -166,8 +167,10 @@ bool run_intro(Tesk::Device3D& device, Font& font, IntroResources& intro, double
         device.update();
         pacer.wait();
         if (!device.running()) return false;
-        if (key_held(device, KeySpace)) break;
-        fullscreen_key.read(device); // F11, Alt+Enter
+        const DriveInput& in = input.read(device);
+        if (in.down[ActionQuit]) return false;
+        if (in.pressed[ActionFullscreen]) device.toggle_fullscreen();
+        if (in.down[ActionBegin]) break;
     }
     release_intro(intro);
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The intro: five greetings slide in, wobble, bob and slide out over a
-// rocking snowman while the intro tune plays. Space skips it.
+// rocking snowman while the intro tune plays. Space (or a pad's Start) skips it.
 
 class Mesh;
 class SoundModule;
@@ -25,6 +25,6 @@ constexpr int IntroFrames = 2300; // at most
 constexpr int IntroTextCount = 5;
 extern const char* const IntroTexts[IntroTextCount];
 
-// False when the window was closed during the intro; true when it ended by
+// False when the window was closed or the game quit during the intro; true when it ended by
 // itself or was skipped. frame_seconds paces the frames (0: unpaced).
 bool run_intro(Tesk::Device3D& device, Font& font, IntroResources& intro, double frame_seconds);

@@ -19,4 +19,11 @@ const int KeyCodes[GameKeyCount] = {
     120, // VK_F9
     'A', // letters are their capitals
     'D', 'S', 'W',
+    0,   // q: no key of its own here
+    27,  // VK_ESCAPE
+    122, // VK_F11
+    13,  // VK_RETURN: the keypad's Enter too
+    0,   // keypad Enter: no code of its own here
+    18,  // VK_MENU: either Alt key, from the window's system key messages
+    0,   // right Alt: no code of its own here
 };

@@ -21,4 +21,11 @@ const int KeyCodes[GameKeyCount] = {
     0x64,   // d
     0x73,   // s
     0x77,   // w
+    0x71,   // q
+    0xff1b, // Escape
+    0xffc8, // F11
+    0xff0d, // Return
+    0xff8d, // KP_Enter
+    0xffe9, // Alt_L
+    0xffea, // Alt_R
 };

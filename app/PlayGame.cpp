@@ -1,15 +1,17 @@
-// The play frame: the keys, three world steps, the drawing pass, the win test and the HUD.
+// The play frame: the input, three world steps, the drawing pass, the win test and the HUD.
 
 #include "app/PlayGame.h"
 
+#include <cmath>
+
 #include "app/CameraMotion.h"
+#include "app/CarControl.h"
 #include "app/Font.h"
-#include "app/FullscreenKey.h"
 #include "app/Hud.h"
-#include "app/KeyPresses.h"
-#include "app/Keys.h"
 #include "app/PlayState.h"
 #include "app/ScenePasses.h"
+#include "app/input/GameInput.h"
+#include "app/input/Gamepads.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
@@ -27,6 +29,9 @@ constexpr float GravityY = 9.8f;
 constexpr int StartMessageFrames = 128;
 constexpr int CameraMessageFrames = 128;
 constexpr int RestartMessageFrames = 30;
+constexpr uint32_t RumbleMilliseconds = 120;
+constexpr float PresentRumble = 0.5f; // of full strength
+constexpr float LandingRumble = 0.8f;
 
 struct PlayPhase {
     Tesk::Device3D& device;
@@ -36,19 +41,27 @@ struct PlayPhase {
     PlayState play;
     HudState hud;
     HudFrame hud_frame;
-    KeyPresses keys;
-    FullscreenKey fullscreen_key;
+    GameInput input;
+    float fall_speed;      // the car's, along gravity, over the last frame
+    float car_position[3]; // at the end of the last frame
 };
 
-bool held(PlayPhase& p, GameKey key) { return key_held(p.device, key); }
-
-void drive(PlayPhase& p, DynamicsPlayer& car) {
-    if (held(p, KeyUp)) car.throttle(ThrottleStep);
-    if (held(p, KeyDown)) car.throttle(-ThrottleStep);
-    if (held(p, KeyLeft)) car.steer(SteerStep, false);
-    if (held(p, KeyRight)) car.steer(-SteerStep, false);
-    if (held(p, KeyKeypad5)) car.steer(0, true);
-    if (held(p, KeyControl)) {
+// Each part of the drive on its own, so that keys held against each other
+// act one after the other. A key or a pad at full travel makes the same call.
+void drive(PlayPhase& p, DynamicsPlayer& car, const DriveInput& in) {
+    const float* d = in.drive;
+    if (d[DriveForward] > 0)
+        car.throttle(demand_step(*car.throttle_value(), d[DriveForward], ThrottleStep, CarThrottleBound, 0));
+    if (d[DriveReverse] > 0)
+        car.throttle(-demand_step(-*car.throttle_value(), d[DriveReverse], ThrottleStep, CarThrottleBound, 0));
+    if (d[DriveLeft] > 0)
+        car.steer(demand_step(*car.steering_value(), d[DriveLeft], SteerStep, CarSteeringBound, CarSteeringDeadZone),
+                  false);
+    if (d[DriveRight] > 0)
+        car.steer(-demand_step(-*car.steering_value(), d[DriveRight], SteerStep, CarSteeringBound, CarSteeringDeadZone),
+                  false);
+    if (d[DriveCentre] > 0) car.steer(0, true);
+    if (d[DrivePush] > 0) {
         float g[3];
         p.world.gravity(g);
         const float force[3] = {g[0] * PushPerGravity, g[1] * PushPerGravity, g[2] * PushPerGravity};
@@ -56,8 +69,8 @@ void drive(PlayPhase& p, DynamicsPlayer& car) {
     }
 }
 
-void choose_camera(PlayPhase& p, GameKey key, CameraMode mode) {
-    if (!p.keys.pressed(key)) return;
+void choose_camera(PlayPhase& p, const DriveInput& in, InputAction action, CameraMode mode) {
+    if (!in.pressed[action]) return;
     set_status(p.hud, select_camera(*p.world.camera(), mode), CameraMessageFrames);
 }
 
@@ -69,26 +82,58 @@ void restart(PlayPhase& p) {
     p.world.reset();
 }
 
-// Space, F2, F3 and F4 act on the frame a press begins; the rest while held.
-void handle_keys(PlayPhase& p) {
-    p.keys.read(p.device);
-    if (p.keys.pressed(KeySpace)) {
-        toggle_pause(p.play, p.timing.clock());
-        p.hud.help = false;
-    }
+void pause_or_resume(PlayPhase& p) {
+    toggle_pause(p.play, p.timing.clock());
+    p.hud.help = false;
+}
+
+// Begin and the cameras act on the frame a press begins; the rest while held.
+void apply_input(PlayPhase& p, const DriveInput& in) {
+    // The driving pad pulled out: as if its player had paused.
+    if (in.driver_lost && !p.play.paused) pause_or_resume(p);
+    if (in.pressed[ActionBegin]) pause_or_resume(p);
     DynamicsPlayer* car = p.world.player();
-    if (!p.play.paused && car) drive(p, *car);
-    if (held(p, KeyF1)) {
+    if (!p.play.paused && car) drive(p, *car, in);
+    if (in.down[ActionHelp]) {
         p.hud.help = true;
         pause_play(p.play, p.timing.clock());
     }
-    choose_camera(p, KeyF2, CameraNear);
-    choose_camera(p, KeyF3, CameraFar);
-    choose_camera(p, KeyF4, CameraChase);
-    if (held(p, KeyF5)) restart(p);
-    if (held(p, KeyF8)) p.world.set_gravity(0, GravityY, 0);
-    if (held(p, KeyF9)) p.world.set_gravity(0, -GravityY, 0);
-    p.fullscreen_key.read(p.device); // F11, Alt+Enter
+    choose_camera(p, in, ActionCameraNear, CameraNear);
+    choose_camera(p, in, ActionCameraFar, CameraFar);
+    choose_camera(p, in, ActionCameraChase, CameraChase);
+    if (in.pressed[ActionCameraNext]) set_status(p.hud, next_camera(*p.world.camera()), CameraMessageFrames);
+    if (in.down[ActionRestart]) restart(p);
+    if (in.down[ActionGravityUp]) p.world.set_gravity(0, GravityY, 0);
+    if (in.down[ActionGravityDown]) p.world.set_gravity(0, -GravityY, 0);
+    if (in.pressed[ActionFullscreen]) p.device.toggle_fullscreen();
+}
+
+// The car's speed along gravity over the frame's steps (positive falling):
+// over the whole frame, so that a car tumbling on its wheels is no fall.
+float fall_speed(DynamicsWorld& world, const float now[3], const float before[3]) {
+    float g[3];
+    world.gravity(g);
+    const float length = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    if (length <= 0) return 0;
+    float along = 0;
+    for (int i = 0; i < 3; i++) along += (now[i] - before[i]) * g[i];
+    return along / (length * StepSeconds * StepsPerFrame);
+}
+
+// A short buzz of the driving pad for a present collected and a hard landing.
+void rumble(PlayPhase& p, int collected_before) {
+    DynamicsPlayer* car = p.world.player();
+    const float fall_before = p.fall_speed;
+    p.fall_speed = 0;
+    if (car) {
+        const float* now = car->position();
+        p.fall_speed = fall_speed(p.world, now, p.car_position);
+        for (int i = 0; i < 3; i++) p.car_position[i] = now[i];
+    }
+    Gamepads* pads = p.input.pads();
+    if (!pads || p.play.paused) return;
+    if (presents_collected > collected_before) pads->rumble(PresentRumble, RumbleMilliseconds);
+    if (hard_landing(fall_before, p.fall_speed)) pads->rumble(LandingRumble, RumbleMilliseconds);
 }
 
 void step_world(DynamicsWorld& world) {
@@ -113,17 +158,24 @@ void draw_hud(PlayPhase& p) {
 } // namespace
 
 void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font, const PlayTiming& timing) {
-    PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, {}, {}};
+    Gamepads& pads = Gamepads::instance();
+    pads.start();
+    PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, GameInput(&pads), 0, {}};
+    if (DynamicsPlayer* car = p.world.player())
+        for (int i = 0; i < 3; i++) p.car_position[i] = car->position()[i];
     clear_to_black(device);
     begin_play(p.play, timing.clock());
     set_status(p.hud, "find the presents and collect them all..", StartMessageFrames);
-    p.keys.arm(device);
-    p.fullscreen_key.arm(device);
+    p.input.arm(device);
     FramePacer pacer(timing.frame_seconds);
 
     while (device.running()) {
-        handle_keys(p);                 // driving, pause, help, cameras, restart, gravity
+        const DriveInput& in = p.input.read(device); // the keys and every pad, once
+        if (in.down[ActionQuit]) break;
+        apply_input(p, in); // driving, pause, help, cameras, restart, gravity
+        int collected = presents_collected;
         step_world(p.world);            // three fixed steps, each ending with the camera's motion
+        rumble(p, collected);           // the pad feels a present collected and a hard landing
         p.world.render(options.detail); // the 3D scene, clear included
         check_for_win(p);               // stops the timer when the last present is in
         draw_hud(p);                    // status line, timer, presents, banner, help

@@ -8,6 +8,8 @@
 #include "app/GameScene.h"
 #include "app/Intro.h"
 #include "app/PlayGame.h"
+#include "app/input/Gamepads.h"
+#include "sim/DynamicsWorld.h"
 #include "sound/SoundSystem.h"
 #include "tesk/Device.h"
 #include "tesk/gl/GLDevice.h"
@@ -65,6 +67,7 @@ public:
     ~RunGuard() {
         release_scene(m_scene);
         SoundSystem::shutdown_instance();
+        Gamepads::shutdown_instance();
         if (m_opened) m_device->close();
         delete m_device;
     }

@@ -6,6 +6,19 @@ if(NOT FRIMBLE_WIN32_PREFIX)
     message(FATAL_ERROR "Set FRIMBLE_WIN32_PREFIX to the folder scripts/win32-deps prints")
 endif()
 
+# scripts/win32-deps names its prefix after the recipe's cache key and
+# removes the prefixes of older recipes: what a build folder found in one of
+# those is looked up again in this one.
+get_filename_component(prefix_root "${FRIMBLE_WIN32_PREFIX}" DIRECTORY)
+get_cmake_property(cached CACHE_VARIABLES)
+foreach(var IN LISTS cached)
+    string(FIND "${${var}}" "${prefix_root}/win32-deps-" other)
+    string(FIND "${${var}}" "${FRIMBLE_WIN32_PREFIX}" this)
+    if(other EQUAL 0 AND NOT this EQUAL 0 AND NOT var STREQUAL "FRIMBLE_WIN32_PREFIX")
+        unset(${var} CACHE)
+    endif()
+endforeach()
+
 # frimble_static_library(target header library... LIBS system libraries...)
 function(frimble_static_library target header)
     cmake_parse_arguments(L "" "" "NAMES;LIBS" ${ARGN})

@@ -2,6 +2,7 @@
 
 // The engine's device interfaces: the base device, the 3D device and the frame-buffer device.
 
+#include "tesk/PressedKeys.h"
 #include "tesk/Status.h"
 #include "tesk/Types.h"
 #include "tesk/VertexBuffer.h"
@@ -53,6 +54,12 @@ public:
     // Stores each result whose out-parameter is given.
     virtual void get_mouse(int* x, int* y, int* buttons);
 
+    // Whether the key went down during the last update(), also when it was
+    // let go again before update() returned. Not virtual: a device fills
+    // m_pressed in its update().
+    bool key_pressed(int key) const { return m_pressed.has(static_cast<uint32_t>(key)); }
+    const PressedKeys& pressed_keys() const { return m_pressed; }
+
     // Keeps a private copy of the title and returns it.
     const char* set_title(const char* text);
     const char* title() const { return m_title; }
@@ -68,6 +75,7 @@ protected:
     int m_height = -1;
     bool m_fullscreen = false;
     bool m_opened = false;
+    PressedKeys m_pressed;
 };
 
 // A 3D rendering device: clears, draws, and makes textures, transforms and

@@ -255,6 +255,7 @@ void WGLPlatform::drawable_size(int& width, int& height) const {
 }
 bool WGLPlatform::closed() const { return m_window.closed(); }
 bool WGLPlatform::key_held(int key) const { return m_window.key_held(static_cast<uint32_t>(key)); }
+const Tesk::PressedKeys& WGLPlatform::pressed_keys() const { return m_window.pressed_keys(); }
 int WGLPlatform::pointer_x() const { return m_window.pointer_x(); }
 int WGLPlatform::pointer_y() const { return m_window.pointer_y(); }
 int WGLPlatform::buttons() const { return m_window.buttons(); }

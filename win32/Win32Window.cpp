@@ -80,6 +80,7 @@ bool Win32Window::create_window(const char* title, unsigned long ex_style, unsig
 }
 
 void Win32Window::pump_events() {
+    m_pressed.clear();
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
@@ -118,14 +119,7 @@ intptr_t Win32Window::handle_message(unsigned int message, uintptr_t wparam, int
         if (handled) return result;
     }
     switch (message) {
-    case WM_KEYDOWN:
-        key_pressed(held_code(wparam));
-        // Every key-down of Escape closes, also the repeats of a held one.
-        if (wparam == VK_ESCAPE) {
-            m_closed = true;
-            PostQuitMessage(0);
-        }
-        break;
+    case WM_KEYDOWN: key_pressed(held_code(wparam)); break;
     case WM_KEYUP: key_released(held_code(wparam)); break;
     // Alt and the keys pressed with it come as system keys: held like the
     // others, so that Alt+Enter can be seen.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "tesk/HeldKeys.h"
+#include "tesk/PressedKeys.h"
 
 // <windows.h> stays out of this header: its macros (near, far, min, max,
 // CreateWindow, ...) would reach every file that includes the device.
@@ -15,8 +16,10 @@ namespace Tesk {
 
 // The Windows window under the OpenGL device: one top-level window of the
 // class "Tesk::Win32Window", its window procedure, the two message pumps, and
-// the input state the device reports (held virtual keys, pointer, buttons,
-// closed flag).
+// the input state the device reports (held virtual keys, the keys pressed
+// during the last pump, pointer, buttons, closed flag). Only the window's
+// destruction or WM_QUIT closes it: which keys end the game is the game's
+// business.
 class Win32Window {
 public:
     // Called first for every message; set *handled to non-zero to return the
@@ -44,6 +47,7 @@ public:
     // and ties it to this object. False when the system refuses the window.
     bool create_window(const char* title, unsigned long ex_style, unsigned long style, tagRECT& rect);
     // Handles every pending message without blocking; WM_QUIT closes.
+    // pressed_keys() then lists the keys that went down meanwhile.
     void pump_events();
     // Waits for one message and handles it; WM_QUIT closes.
     void wait_message();
@@ -69,10 +73,15 @@ public:
     int held_count() const { return m_held.count(); }
     int held_capacity() const { return m_held.capacity(); }
     bool key_held(uint32_t key) const { return m_held.held(key); }
+    const PressedKeys& pressed_keys() const { return m_pressed; }
 
 private:
-    // A held key repeats its key-down messages; the list holds it once.
-    void key_pressed(uint32_t key) { m_held.press(key); }
+    // A held key repeats its key-down messages; the list holds it once, and
+    // only its first key-down is a press.
+    void key_pressed(uint32_t key) {
+        if (!m_held.held(key)) m_pressed.add(key);
+        m_held.press(key);
+    }
     void key_released(uint32_t key) { m_held.release(key); }
 
     HWND__* m_window = nullptr;
@@ -86,6 +95,7 @@ private:
     bool m_active = false;
     bool m_closed = false;
     HeldKeys m_held;
+    PressedKeys m_pressed;
     int m_pointerX = 0;
     int m_pointerY = 0;
     int m_buttons = 0;

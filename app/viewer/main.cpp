@@ -158,6 +158,10 @@ int main(int argc, char** argv) {
     int frames = 0;
     bool saved = false;
     while (device.running()) {
+        // The window reports its close button only; the keys that end the game end the viewer too.
+        if (key_held(device, KeyQ) || key_held(device, KeyEscape) || key_tapped(device, KeyQ) ||
+            key_tapped(device, KeyEscape))
+            break;
         if (key_held(device, KeyLeft)) scene.turn(-TurnPerFrame);
         if (key_held(device, KeyRight)) scene.turn(TurnPerFrame);
         if (key_held(device, KeyUp)) scene.tilt_camera(TurnPerFrame);

@@ -142,6 +142,7 @@ Tesk::Status GLDevice::update() {
     if (running()) swap_buffers();
     m_platform->pump_events();
     if (m_live) follow_drawable();
+    m_pressed = m_platform->pressed_keys();
     return Tesk::Ok;
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "tesk/PressedKeys.h"
 #include "tesk/Status.h"
 
 namespace Tesk {
@@ -51,6 +52,8 @@ public:
 
     // Whether the key (an X11 keysym, a Windows virtual-key code) is held now.
     virtual bool key_held(int key) const = 0;
+    // The keys that went down during the last pump_events(), held or not.
+    virtual const Tesk::PressedKeys& pressed_keys() const = 0;
     virtual int pointer_x() const = 0;
     virtual int pointer_y() const = 0;
     // Bit 0 is the first button.

@@ -125,6 +125,7 @@ void GLXPlatform::swap() {
 void GLXPlatform::pump_events() { m_window.pump_events(); }
 bool GLXPlatform::closed() const { return m_window.closed(); }
 bool GLXPlatform::key_held(int key) const { return m_window.key_held(static_cast<unsigned int>(key)); }
+const Tesk::PressedKeys& GLXPlatform::pressed_keys() const { return m_window.pressed_keys(); }
 int GLXPlatform::pointer_x() const { return m_window.pointer_x(); }
 int GLXPlatform::pointer_y() const { return m_window.pointer_y(); }
 int GLXPlatform::buttons() const { return m_window.buttons(); }

@@ -32,6 +32,7 @@ public:
     void pump_events() override;
     bool closed() const override;
     bool key_held(int key) const override;
+    const Tesk::PressedKeys& pressed_keys() const override;
     int pointer_x() const override;
     int pointer_y() const override;
     int buttons() const override;

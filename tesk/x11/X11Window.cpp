@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <X11/Xatom.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/xf86vmode.h>
@@ -23,8 +24,6 @@ namespace {
 
 constexpr long WindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                                  PointerMotionMask | ButtonMotionMask | VisibilityChangeMask | StructureNotifyMask;
-constexpr unsigned int KeysymQuit = 0x71; // q
-constexpr unsigned int KeysymEscape = 0xff1b;
 constexpr int ButtonStateShift = 8; // Button1Mask is bit 8 of an event's state
 constexpr int BestScoreStart = 999999999;
 
@@ -244,6 +243,11 @@ Status X11Window::create_window(const char* title, int width, int height, bool f
     Atom delete_atom = XInternAtom(m_display, "WM_DELETE_WINDOW", False);
     m_deleteAtom = delete_atom;
     XSetWMProtocols(m_display, m_window, &delete_atom, 1);
+
+    // A held key then repeats as presses alone; without it every repeat is a
+    // release and a press, which is_repeat() tells from a real one.
+    Bool detectable = False;
+    m_detectableRepeat = XkbSetDetectableAutoRepeat(m_display, True, &detectable) && detectable;
 
     XClearWindow(m_display, m_window);
     XMapWindow(m_display, m_window);
@@ -473,6 +477,7 @@ void X11Window::destroy_window() {
 }
 
 void X11Window::pump_events() {
+    m_pressed.clear();
     if (!m_display) return;
     while (XPending(m_display) > 0) handle_event();
 }
@@ -485,6 +490,15 @@ void X11Window::wait_closed() {
 void X11Window::set_event_callback(EventHook hook, void* data) {
     m_hook = hook;
     m_hookData = data;
+}
+
+// An auto-repeat release is followed at once by a press of the same key at
+// the same time.
+bool X11Window::is_repeat(const _XEvent& release) {
+    if (m_detectableRepeat || XEventsQueued(m_display, QueuedAfterReading) == 0) return false;
+    XEvent next;
+    XPeekEvent(m_display, &next);
+    return next.type == KeyPress && next.xkey.keycode == release.xkey.keycode && next.xkey.time == release.xkey.time;
 }
 
 void X11Window::handle_event() {
@@ -500,6 +514,11 @@ void X11Window::handle_event() {
     switch (event.type) {
     case KeyPress:
     case KeyRelease: {
+        if (event.type == KeyRelease && is_repeat(event)) {
+            XEvent press;
+            XNextEvent(m_display, &press);
+            break;
+        }
         unsigned int keysym = static_cast<unsigned int>(XLookupKeysym(&event.xkey, 0));
         // The keypad's unshifted symbols are the cursor ones (keypad 5 is
         // KP_Begin), so a key bound by its digit (KP_5) would never be seen:
@@ -517,8 +536,6 @@ void X11Window::handle_event() {
             key_released(keysym);
             if (digit) key_released(digit);
         }
-        // Escape closes too, so the help page's "Escape - exit" holds here as on Windows.
-        if (keysym == KeysymQuit || keysym == KeysymEscape) m_closed = true;
         break;
     }
     case ButtonPress:

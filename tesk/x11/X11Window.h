@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tesk/HeldKeys.h"
+#include "tesk/PressedKeys.h"
 #include "tesk/Status.h"
 
 // Xlib stays out of this header: it defines macros (Status, None, Bool, True)
@@ -18,7 +19,9 @@ struct IconImage;
 
 // The Linux window under the OpenGL device: the X display, full-screen video
 // modes through the XFree86 video-mode extension, one fixed-size window, and
-// the input state the device reports (held keys, pointer, closed flag).
+// the input state the device reports (held keys, the keys pressed during the
+// last pump, pointer, closed flag). Only the window manager's close request
+// closes it: which keys end the game is the game's business.
 class X11Window {
 public:
     // Raw-event hook: set *handled to non-zero to stop the window's own handling.
@@ -43,7 +46,8 @@ public:
     Status set_default_display_mode();
     Status create_window(const char* title, int width, int height, bool fullscreen, bool border);
     void destroy_window();
-    // Handles every pending event without blocking.
+    // Handles every pending event without blocking; pressed_keys() then lists
+    // the keys that went down meanwhile.
     void pump_events();
     // Handles events, blocking, until the window is closed.
     void wait_closed();
@@ -85,10 +89,16 @@ public:
     int held_count() const { return m_held.count(); }
     int held_capacity() const { return m_held.capacity(); }
     bool key_held(unsigned int keysym) const { return m_held.held(keysym); }
+    const PressedKeys& pressed_keys() const { return m_pressed; }
 
 private:
     void handle_event();
-    void key_pressed(unsigned int keysym) { m_held.press(keysym); }
+    // A press of a key not held yet: the server's auto-repeat is no new press.
+    void key_pressed(unsigned int keysym) {
+        if (!m_held.held(keysym)) m_pressed.add(keysym);
+        m_held.press(keysym);
+    }
+    bool is_repeat(const _XEvent& release);
     void key_released(unsigned int keysym) { m_held.release(keysym); }
     void hide_cursor();
     void set_decorations(bool undecorated);
@@ -109,6 +119,8 @@ private:
     int m_pointerY = 0;
     int m_buttons = 0;
     HeldKeys m_held;
+    PressedKeys m_pressed;
+    bool m_detectableRepeat = false; // the server sends no release between repeats
     EventHook m_hook = nullptr;
     void* m_hookData = nullptr;
     bool m_desktopFullscreen = false;

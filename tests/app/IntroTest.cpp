@@ -101,6 +101,32 @@ TEST_F(Intro, AClosedWindowEndsTheRunWithoutPlay) {
     EXPECT_EQ(calls, (std::vector<std::string>{"play @1", "order 10 @1", "stop @20", "delete @20"}));
 }
 
+// The keys that end the game end it in the intro too, a tap as well as a
+// hold; a Start tapped on a pad skips it as Space does.
+TEST_F(Intro, QuitKeysEndTheRunAndTapsSkipIt) {
+    struct Case {
+        const char* name;
+        KeyTap tap;
+        int play_start;
+        int frames_run;
+    };
+    std::vector<Case> cases = {
+        {"Escape", {KeyEscape, 5}, -1, 5},
+        {"Space", {KeySpace, 5}, 5, 30},
+    };
+    if (KeyCodes[KeyQ]) cases.push_back({"q", {KeyQ, 5}, -1, 5});
+    for (const Case& c : cases) {
+        calls.clear();
+        Script s;
+        s.frames = 30;
+        s.taps = {c.tap};
+        GameRun r = run(s);
+        EXPECT_EQ(r.result, 0) << c.name;
+        EXPECT_EQ(r.play_start, c.play_start) << c.name;
+        EXPECT_EQ(r.frames_run, c.frames_run) << c.name;
+    }
+}
+
 // Frames count for everything, so a fast display must not run them faster.
 TEST_F(Intro, IntroAndPlayKeepToSixtyFramesASecond) {
     Script s;

@@ -14,6 +14,7 @@
 #include "tesk/gl/GLDevice.h"
 #include "tesk/x11/GLXPlatform.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #undef Status
@@ -174,13 +175,6 @@ TEST_P(WindowCloseTest, ClosesTheWindow) {
 }
 
 const CloseCase CloseCases[] = {
-    {"q", [](XInput& in, unsigned long) { in.key(XK_q, true); }},
-    {"ShiftQ",
-     [](XInput& in, unsigned long) {
-         in.key(XK_Shift_L, true);
-         in.key(XK_q, true);
-     }},
-    {"Escape", [](XInput& in, unsigned long) { in.key(XK_Escape, true); }},
     {"CloseButton", [](XInput& in, unsigned long w) { in.send_delete(w); }},
 };
 
@@ -196,9 +190,20 @@ TEST_F(WindowInputTest, OtherKeysAndMessagesLeaveItOpen) {
     EXPECT_TRUE(device().running());
 }
 
-// Releasing q closes too: the hook swallows the press, so only the release
-// reaches the window's own handling.
-TEST_F(WindowInputTest, ReleasingQClosesAndTheHookCanSwallowEvents) {
+// Which keys end the game is the game's business: q and Escape are held and
+// pressed like any other key, and the window stays open.
+TEST_F(WindowInputTest, QAndEscapeAreKeysLikeAnyOtherAndLeaveItOpen) {
+    for (unsigned long keysym : {XK_q, XK_Escape}) {
+        input().key(keysym, true);
+        ASSERT_TRUE(frames_until([&] { return device().key_down(static_cast<int>(keysym)); })) << keysym;
+        input().key(keysym, false);
+        ASSERT_TRUE(frames_until([&] { return !device().key_down(static_cast<int>(keysym)); })) << keysym;
+        EXPECT_TRUE(device().running()) << keysym;
+    }
+}
+
+// The hook sees every event first; one it takes never reaches the key state.
+TEST_F(WindowInputTest, TheHookCanSwallowEvents) {
     struct Seen {
         int presses = 0;
         int releases = 0;
@@ -214,13 +219,62 @@ TEST_F(WindowInputTest, ReleasingQClosesAndTheHookCanSwallowEvents) {
             if (e->type == KeyRelease) ++s->releases;
         },
         &seen);
-    input().key(XK_q, true);
+    input().key(XK_w, true);
     ASSERT_TRUE(frames_until([&] { return seen.presses == 1; }));
-    EXPECT_TRUE(device().running());
     EXPECT_EQ(window().held_count(), 0);
-    input().key(XK_q, false);
+    EXPECT_FALSE(device().key_pressed(XK_w));
+    input().key(XK_w, false);
     ASSERT_TRUE(frames_until([&] { return seen.releases == 1; }));
-    EXPECT_FALSE(device().running());
+    EXPECT_TRUE(device().running());
+}
+
+// A key pressed and let go between two frames: the frame after shows it as
+// pressed though it is no longer held, and the next frame has forgotten it.
+TEST_F(WindowInputTest, AKeyTappedBetweenTwoFramesIsSeenAsPressedOnce) {
+    struct Case {
+        const char* name;
+        bool synthetic; // XSendEvent rather than XTEST
+    };
+    for (const Case& c : {Case{"XTEST", false}, Case{"sent", true}}) {
+        if (c.synthetic) {
+            input().send_key(window().window(), XK_F2, true);
+            input().send_key(window().window(), XK_F2, false);
+        } else {
+            input().key(XK_F2, true);
+            input().key(XK_F2, false);
+        }
+        int pressed_frames = 0;
+        // Both events need not come in the same round: count what the frames saw.
+        until([&] { device().update(); },
+              [&] {
+                  if (device().key_pressed(XK_F2)) pressed_frames++;
+                  return false;
+              },
+              300);
+        EXPECT_EQ(pressed_frames, 1) << c.name;
+        EXPECT_FALSE(device().key_down(XK_F2)) << c.name;
+    }
+}
+
+// The server repeats a held key; the repeats are no new presses.
+TEST_F(WindowInputTest, AHeldKeyIsPressedOnceWhateverTheAutoRepeat) {
+    XKeyboardControl control;
+    control.auto_repeat_mode = AutoRepeatModeOn;
+    XChangeKeyboardControl(input().display(), KBAutoRepeatMode, &control);
+    XkbSetAutoRepeatRate(input().display(), XkbUseCoreKbd, 100, 20);
+    XSync(input().display(), False);
+    input().key(XK_Right, true);
+    int pressed_frames = 0;
+    until([&] { device().update(); },
+          [&] {
+              if (device().key_pressed(XK_Right)) pressed_frames++;
+              return false;
+          },
+          600);
+    EXPECT_TRUE(device().key_down(XK_Right));
+    input().key(XK_Right, false);
+    ASSERT_TRUE(frames_until([&] { return !device().key_down(XK_Right); }));
+    EXPECT_EQ(pressed_frames, 1);
 }
 
 // The close message counts even when a hook takes every event.

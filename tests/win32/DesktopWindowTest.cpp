@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/FullscreenKey.h"
+#include "app/input/GameInput.h"
 #include "tesk/gl/GLDevice.h"
 #include "win32/WGLPlatform.h"
 
@@ -88,8 +88,14 @@ TEST(DesktopWindow, F11AndAltEnterRoundTripTheWindow) {
     GetWindowRect(window, &placed);
     ASSERT_EQ(placed.left, 120);
 
-    FullscreenKey key;
-    key.arm(device);
+    // The game's frame step: the input layer read, the toggle asked for on a press.
+    GameInput input(nullptr);
+    input.arm(device);
+    auto read_keys = [&] {
+        if (!input.read(device).pressed[ActionFullscreen]) return false;
+        device.toggle_fullscreen();
+        return true;
+    };
     auto send = [&](UINT message, WPARAM code) {
         // Bit 29 marks a key pressed with Alt held.
         LPARAM alt = message == WM_SYSKEYDOWN ? (1 << 29) : 0;
@@ -107,20 +113,20 @@ TEST(DesktopWindow, F11AndAltEnterRoundTripTheWindow) {
             SCOPED_TRACE(testing::Message() << press.name << " round " << round);
             if (press.with_alt) send(WM_SYSKEYDOWN, VK_MENU);
             send(press.down, press.code);
-            EXPECT_TRUE(key.read(device));
-            EXPECT_FALSE(key.read(device)) << "a held key toggles once";
+            EXPECT_TRUE(read_keys());
+            EXPECT_FALSE(read_keys()) << "a held key toggles once";
             EXPECT_TRUE(device.fullscreen_now());
             EXPECT_TRUE(covers_the_monitor(window));
             send(press.with_alt ? WM_SYSKEYUP : WM_KEYUP, press.code);
             if (press.with_alt) send(WM_SYSKEYUP, VK_MENU);
-            key.read(device);
+            read_keys();
 
             if (press.with_alt) send(WM_SYSKEYDOWN, VK_MENU);
             send(press.down, press.code);
-            EXPECT_TRUE(key.read(device));
+            EXPECT_TRUE(read_keys());
             send(press.with_alt ? WM_SYSKEYUP : WM_KEYUP, press.code);
             if (press.with_alt) send(WM_SYSKEYUP, VK_MENU);
-            key.read(device);
+            read_keys();
             EXPECT_FALSE(device.fullscreen_now());
             GetWindowRect(window, &outer);
             EXPECT_TRUE(same(outer, placed))
@@ -129,7 +135,7 @@ TEST(DesktopWindow, F11AndAltEnterRoundTripTheWindow) {
         }
 
     send(WM_KEYDOWN, VK_RETURN);
-    EXPECT_FALSE(key.read(device));
+    EXPECT_FALSE(read_keys());
     send(WM_KEYUP, VK_RETURN);
     EXPECT_FALSE(device.fullscreen_now());
     device.close();

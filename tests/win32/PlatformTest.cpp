@@ -37,8 +37,13 @@ TEST(GameKeys, EachKeyIsHeldUnderItsVirtualKeyCode) {
         {KeyD, 'D'},
         {KeyS, 'S'},
         {KeyW, 'W'},
+        {KeyEscape, VK_ESCAPE},
     };
-    ASSERT_EQ(sizeof cases / sizeof cases[0], static_cast<size_t>(GameKeyCount));
+    // q has no code here: only Escape ends the game on Windows.
+    ASSERT_EQ(sizeof cases / sizeof cases[0] + 1, static_cast<size_t>(GameKeyCount));
+    SendMessageA(window, WM_KEYDOWN, 'Q', 0);
+    EXPECT_FALSE(key_held(device, KeyQ));
+    SendMessageA(window, WM_KEYUP, 'Q', 0);
     for (const Case& c : cases) {
         EXPECT_FALSE(key_held(device, c.key)) << "key " << c.key;
         SendMessageA(window, WM_KEYDOWN, c.code, 0);

@@ -146,22 +146,55 @@ TEST_F(WindowTest, KeyListGrowsByTenAndShrinksBack) {
     EXPECT_EQ(state.held_capacity(), 10);
 }
 
-TEST_F(WindowTest, EscapeClosesOnEveryKeyDownAndItsReleaseChangesNothing) {
+// The game decides which keys end it; the window closes only when it goes.
+TEST_F(WindowTest, EscapeIsAKeyLikeAnyOtherAndLeavesTheWindowOpen) {
     key(WM_KEYDOWN, VK_ESCAPE);
-    EXPECT_FALSE(device->running());
     key(WM_KEYDOWN, VK_ESCAPE); // a held Escape repeats
-    EXPECT_FALSE(device->running());
+    EXPECT_TRUE(device->running());
     EXPECT_TRUE(device->key_down(VK_ESCAPE));
     key(WM_KEYUP, VK_ESCAPE);
-    EXPECT_FALSE(device->running());
+    device->update();
+    EXPECT_TRUE(device->running());
     EXPECT_FALSE(device->key_down(VK_ESCAPE));
 }
 
+// A key pressed and let go between two frames is still a press of the next
+// frame; a held key's repeats are not, and each frame starts a fresh list.
+TEST_F(WindowTest, AKeyTappedBetweenTwoFramesIsSeenAsPressedOnce) {
+    struct Case {
+        const char* name;
+        bool held_before; // F2 went down a frame earlier
+        UINT messages[2];
+        WPARAM code;
+        bool pressed;
+        bool held;
+    };
+    const Case cases[] = {
+        {"tap", false, {WM_KEYDOWN, WM_KEYUP}, VK_F2, true, false},
+        {"press", false, {WM_KEYDOWN, 0}, VK_F2, true, true},
+        {"repeat of a held key", true, {WM_KEYDOWN, 0}, VK_F2, false, true},
+        {"release and press again", true, {WM_KEYUP, WM_KEYDOWN}, VK_F2, true, true},
+        {"release", true, {WM_KEYUP, 0}, VK_F2, false, false},
+        {"another key's tap", false, {WM_KEYDOWN, WM_KEYUP}, VK_F3, false, false},
+    };
+    for (const Case& c : cases) {
+        key(WM_KEYUP, VK_F2);
+        if (c.held_before) key(WM_KEYDOWN, VK_F2);
+        device->update();
+        for (UINT message : c.messages)
+            if (message) PostMessageA(window, message, c.code, 0);
+        device->update();
+        EXPECT_EQ(device->key_pressed(VK_F2), c.pressed) << c.name;
+        EXPECT_EQ(device->key_down(VK_F2), c.held) << c.name;
+        device->update();
+        EXPECT_FALSE(device->key_pressed(VK_F2)) << c.name << ": the press belongs to one frame";
+    }
+}
+
 TEST_F(WindowTest, UpdateAfterCloseStillTakesInMessages) {
-    key(WM_KEYDOWN, VK_ESCAPE);
-    ASSERT_FALSE(device->running());
-    // Escape posted a quit message; the pump stops at it, so take it first.
+    PostQuitMessage(0);
     device->update();
+    ASSERT_FALSE(device->running());
     PostMessageA(window, WM_KEYDOWN, VK_F5, 0);
     EXPECT_EQ(device->update(), Tesk::Ok);
     EXPECT_TRUE(device->key_down(VK_F5));
@@ -230,7 +263,8 @@ TEST_F(WindowTest, ActivationIsRecordedAndHidesTheCursorOnlyInFullScreen) {
     EXPECT_EQ(reported, 0);
     EXPECT_EQ(SendMessageA(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), client_hit), FALSE);
     // Once closed, the hook hears 1 whatever the activation.
-    key(WM_KEYDOWN, VK_ESCAPE);
+    PostQuitMessage(0);
+    device->update();
     SendMessageA(window, WM_ACTIVATEAPP, FALSE, 0);
     EXPECT_EQ(reported, 1);
     state.set_activation_hook(nullptr, nullptr);

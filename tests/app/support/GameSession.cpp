@@ -47,6 +47,7 @@ public:
         r.camera_sub_mode = world->camera()->sub_mode;
         r.presents_collected = presents_collected;
         r.steering = world->player() ? *world->player()->steering_value() : 0;
+        r.throttle = world->player() ? *world->player()->throttle_value() : 0;
         s_run->frames.push_back(r);
     }
 };
@@ -115,6 +116,7 @@ GameRun run_script(const Script& script) {
     s_run = &run;
     auto* device = new ScriptedDevice(script.frames);
     for (const KeyScript& k : script.keys) device->hold(k.key, k.first, k.last);
+    for (const KeyTap& t : script.taps) device->tap(t.key, t.frame);
     device->pass_real_keys(script.real_keys);
     device->on_frame([device, &script](int frame) {
         s_now = clock_sum(s_now, ClockTime{0, MicrosPerFrame});

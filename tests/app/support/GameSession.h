@@ -24,9 +24,16 @@ struct KeyScript {
     int last;
 };
 
+// A key pressed and let go again just before the given frame.
+struct KeyTap {
+    GameKey key;
+    int frame;
+};
+
 struct Script {
     int frames = 60;
     std::vector<KeyScript> keys;
+    std::vector<KeyTap> taps;
     IntroMode intro = IntroMode::Skip;
     DetailLevel detail = DetailFull;
     bool real_keys = false; // the real window's keys count too
@@ -55,6 +62,7 @@ struct FrameRecord {
     int camera_sub_mode;
     int presents_collected;
     float steering;
+    float throttle;
 
     bool shows(const std::string& text) const;
     // The HUD string that starts with prefix, or an empty one.

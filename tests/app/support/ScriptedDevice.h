@@ -1,8 +1,9 @@
 #pragma once
 
 // A device for driving the real game in tests: it forwards everything to an
-// OpenGL device of its own, but answers key_down from a per-frame script and
-// reports the window closed once the script's frames have run.
+// OpenGL device of its own, but answers key_down and key_pressed from a
+// per-frame script and reports the window closed once the script's frames
+// have run.
 
 #include <functional>
 #include <memory>
@@ -19,8 +20,11 @@ public:
     explicit ScriptedDevice(int frames);
     ~ScriptedDevice() override;
 
-    // The key is held on frames first to last, both included.
+    // The key is held on frames first to last, both included (and pressed on first).
     void hold(GameKey key, int first, int last);
+    // The key goes down and up again between frames frame - 1 and frame: it
+    // is pressed on frame but held on none.
+    void tap(GameKey key, int frame);
     // Called with the frame number on every update, before the frame is shown:
     // the back buffer still holds the finished frame.
     void on_frame(std::function<void(int)> callback) { m_onFrame = std::move(callback); }
@@ -95,6 +99,8 @@ private:
     };
 
     std::unique_ptr<GLTesk::GLDevice> m_inner;
+    void script_presses();
+
     std::vector<Hold> m_holds;
     std::function<void(int)> m_onFrame;
     int m_frames;

@@ -1,0 +1,91 @@
+// bench_input: the input layer's read of one frame (the keys and every pad
+// through SDL, events pumped) with no pad, and with two of SDL's virtual pads
+// plugged in and moving, as a frame of play makes it. Counts operator new
+// calls per read too. Run by hand: build/bench/app/bench_input.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "app/input/GameInput.h"
+#include "app/input/Gamepads.h"
+#include "tests/tesk/support/NullDevice.h"
+
+namespace {
+
+long s_news = 0;
+
+// Holds one key, as a driving player does.
+class OneKeyDevice : public NullDevice {
+public:
+    bool key_down(int key) override { return key == 0xff52; }
+};
+
+SDL_Joystick* attach_pad() {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "frimble bench pad";
+    int index = SDL_JoystickAttachVirtualEx(&desc);
+    return index < 0 ? nullptr : SDL_JoystickOpen(index);
+}
+
+void read_frames(benchmark::State& state, int pads) {
+    SDL_InitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_Joystick* sticks[2] = {};
+    for (int i = 0; i < pads; i++) sticks[i] = attach_pad();
+    Gamepads gamepads;
+    if (!gamepads.start()) {
+        state.SkipWithError("SDL's controllers did not start");
+        return;
+    }
+    OneKeyDevice device;
+    GameInput input(&gamepads);
+    input.read(device);
+    if (gamepads.count() != pads) state.SkipWithError("the virtual pads did not open");
+    long frame = 0;
+    long news = 0;
+    for (auto _ : state) {
+        // Every frame the pads move: a stick, a trigger and a button change.
+        state.PauseTiming();
+        for (int i = 0; i < pads; i++) {
+            SDL_JoystickSetVirtualAxis(sticks[i], SDL_CONTROLLER_AXIS_LEFTX, static_cast<int16_t>(frame * 97));
+            SDL_JoystickSetVirtualAxis(sticks[i], SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<int16_t>(frame * 31));
+            SDL_JoystickSetVirtualButton(sticks[i], SDL_CONTROLLER_BUTTON_A, frame % 2);
+        }
+        frame++;
+        const long before = s_news;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(input.read(device));
+        news += s_news - before;
+    }
+    state.counters["news_per_read"] = benchmark::Counter(static_cast<double>(news) / static_cast<double>(frame));
+    for (SDL_Joystick* stick : sticks)
+        if (stick) SDL_JoystickClose(stick);
+    while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+void BM_ReadNoPad(benchmark::State& state) { read_frames(state, 0); }
+void BM_ReadTwoPads(benchmark::State& state) { read_frames(state, 2); }
+
+} // namespace
+
+BENCHMARK(BM_ReadNoPad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadTwoPads)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
+
+void* operator new(size_t size) {
+    s_news++;
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
