@@ -166,6 +166,7 @@ TEST(KeyInput, AnEnterTappedWithAltHeldIsAPress) {
     KeyDevice device;
     GameInput input(nullptr);
     input.arm(device);
+    input.read(device); // the taps of the update before arming are old
     device.frame({code(KeyAltLeft)}, {code(KeyReturn)});
     EXPECT_TRUE(input.read(device).pressed[ActionFullscreen]);
     device.frame({}, {code(KeyReturn)});

@@ -38,9 +38,15 @@ TEST(GameKeys, EachKeyIsHeldUnderItsVirtualKeyCode) {
         {KeyS, 'S'},
         {KeyW, 'W'},
         {KeyEscape, VK_ESCAPE},
+        {KeyF11, VK_F11},
+        {KeyReturn, VK_RETURN},
+        {KeyAltLeft, VK_MENU},
     };
-    // q has no code here: only Escape ends the game on Windows.
-    ASSERT_EQ(sizeof cases / sizeof cases[0] + 1, static_cast<size_t>(GameKeyCount));
+    // q has no code here: only Escape ends the game on Windows. Nor have the
+    // keypad's Enter and the right Alt: VK_RETURN and VK_MENU stand for both.
+    ASSERT_EQ(sizeof cases / sizeof cases[0] + 3, static_cast<size_t>(GameKeyCount));
+    EXPECT_EQ(KeyCodes[KeyKeypadEnter], 0);
+    EXPECT_EQ(KeyCodes[KeyAltRight], 0);
     SendMessageA(window, WM_KEYDOWN, 'Q', 0);
     EXPECT_FALSE(key_held(device, KeyQ));
     SendMessageA(window, WM_KEYUP, 'Q', 0);
