@@ -25,6 +25,7 @@ enum GameKey : int {
     KeyD,
     KeyS,
     KeyW,
+    KeyG,
     GameKeyCount,
 };
 

@@ -18,5 +18,5 @@ const int KeyCodes[GameKeyCount] = {
     119, // VK_F8
     120, // VK_F9
     'A', // letters are their capitals
-    'D', 'S', 'W',
+    'D', 'S', 'W', 'G',
 };

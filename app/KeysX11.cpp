@@ -21,4 +21,5 @@ const int KeyCodes[GameKeyCount] = {
     0x64,   // d
     0x73,   // s
     0x77,   // w
+    0x67,   // g
 };

@@ -8,6 +8,8 @@
 #include "app/KeyPresses.h"
 #include "app/Keys.h"
 #include "app/PlayState.h"
+#include "app/records/PlayRecords.h"
+#include "sim/Car.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
@@ -35,6 +37,8 @@ struct PlayPhase {
     HudState hud;
     HudFrame hud_frame;
     KeyPresses keys;
+    PlayRecords records;
+    Car* car; // the ghost's poses and meshes; null for any other player
 };
 
 bool held(PlayPhase& p, GameKey key) { return key_held(p.device, key); }
@@ -64,6 +68,7 @@ void restart(PlayPhase& p) {
     set_status(p.hud, message, RestartMessageFrames);
     presents_collected = 0;
     p.world.reset();
+    p.records.begin_round();
 }
 
 // Space, F2, F3 and F4 act on the frame a press begins; the rest while held.
@@ -85,6 +90,7 @@ void handle_keys(PlayPhase& p) {
     if (held(p, KeyF5)) restart(p);
     if (held(p, KeyF8)) p.world.set_gravity(0, GravityY, 0);
     if (held(p, KeyF9)) p.world.set_gravity(0, -GravityY, 0);
+    if (p.keys.pressed(KeyG)) p.records.toggle_ghost(p.hud);
 }
 
 void step_world(DynamicsWorld& world) {
@@ -92,8 +98,14 @@ void step_world(DynamicsWorld& world) {
 }
 
 void check_for_win(PlayPhase& p) {
-    if (p.play.paused) return;
-    check_win(p.play, p.timing.clock(), presents_collected, presents_total);
+    const ClockTime now = p.timing.clock();
+    const bool won = !p.play.paused && check_win(p.play, now, presents_collected, presents_total);
+    p.records.frame(p.play, now, p.car, won);
+}
+
+void draw_ghost(PlayPhase& p, int detail) {
+    if (!p.car || !p.world.device()) return;
+    p.records.draw_ghost(p.device, detail, p.world.light_position(), *p.car, p.play, p.timing.clock());
 }
 
 void draw_hud(PlayPhase& p) {
@@ -102,6 +114,7 @@ void draw_hud(PlayPhase& p) {
     in.presents_collected = presents_collected;
     in.presents_total = presents_total;
     layout_hud(p.hud, p.play, in, p.hud_frame);
+    p.records.add_hud_lines(p.play, p.hud, p.hud_frame);
     draw_hud_frame(p.font, p.hud_frame);
     if (p.timing.observer) p.timing.observer->play_frame(p.play, p.hud, p.hud_frame);
 }
@@ -109,13 +122,17 @@ void draw_hud(PlayPhase& p) {
 } // namespace
 
 void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font, const PlayTiming& timing) {
-    PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, {}};
+    GameRecords records(DataFolder::user_folder());
+    records.load();
+    DynamicsWorld& world = *DynamicsWorld::instance();
+    PlayPhase p{device, world, font, timing, {}, {}, {}, {}, PlayRecords(records), dynamic_cast<Car*>(world.player())};
     device.clear_depth(1.0f);
     device.clear_color(0, 0, 0, 1);
     device.clear_stencil(0);
     device.clear(Tesk::ClearColor | Tesk::ClearDepth);
     begin_play(p.play, timing.clock());
     set_status(p.hud, "find the presents and collect them all..", StartMessageFrames);
+    p.records.begin_round();
     p.keys.arm(device);
     FramePacer pacer(timing.frame_seconds);
 
@@ -123,7 +140,8 @@ void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font,
         handle_keys(p);                 // driving, pause, help, cameras, restart, gravity
         step_world(p.world);            // three fixed steps, each ending with the camera's motion
         p.world.render(options.detail); // the 3D scene, clear included
-        check_for_win(p);               // stops the timer when the last present is in
+        draw_ghost(p, options.detail);  // the best run, translucent, over the scene
+        check_for_win(p);               // stops the timer when the last present is in; the records
         draw_hud(p);                    // status line, timer, presents, banner, help
         device.update();                // shows the frame and takes in the window's events
         pacer.wait();                   // no more than 60 frames a second

@@ -38,6 +38,10 @@ struct Script {
     std::function<void(ScriptedDevice&, int)> on_frame;
     // Called once the scene is set up, before the intro.
     std::function<void(GameScene&)> after_setup;
+    // The user's data folder (XDG_DATA_HOME) for the run; when empty, a fresh
+    // empty one removed afterwards, so that no records or ghost of another
+    // run or of the user's own show up.
+    std::string data_home;
 };
 
 // What one play frame left behind, after its HUD was laid out.
