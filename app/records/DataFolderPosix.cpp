@@ -56,7 +56,7 @@ FileState DataFolder::read(const char* name, std::vector<char>& out, size_t limi
     out.clear();
     const std::string path = file(name);
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         ::close(fd);

@@ -22,14 +22,14 @@ namespace {
 
 // The best-times panel: right of the middle, below the status line and above
 // the wins, clear of every line the HUD itself draws while a round waits.
-constexpr float PanelX = 340;
+constexpr float PanelX = 300;
 constexpr float PanelY = 64;
 constexpr float PanelStep = 20;
 constexpr float PanelScale = 0.5f;
 // The win's words: "new best time!" left of "F5 to restart" on its row, the
 // place just under it, above "F1 - Help".
 constexpr float NewBestX = 252;
-constexpr float NewBestY = 405;
+constexpr float NewBestY = 407;
 constexpr float PlaceX = 400;
 constexpr float PlaceY = 428;
 constexpr float WinScale = 0.5f;
