@@ -160,8 +160,9 @@ void Car::draw() {
     draw_parts(m_positions, m_orientations, white);
 }
 
-void Car::draw_parts(const float (*positions)[3], const float (*orientations)[4], const float colour[4]) {
-    m_chassis.bind_texture();
+void Car::draw_parts(const float (*positions)[3], const float (*orientations)[4], const float colour[4],
+                     bool textured) {
+    if (textured) m_chassis.bind_texture();
     glColor4f(colour[0], colour[1], colour[2], colour[3]);
     for (int part = 0; part < Parts; part++) {
         m_chassis.place(positions[part], orientations[part]);
@@ -171,7 +172,7 @@ void Car::draw_parts(const float (*positions)[3], const float (*orientations)[4]
             m_wheel->draw();
         m_chassis.pop();
     }
-    m_chassis.unbind_texture();
+    if (textured) m_chassis.unbind_texture();
 }
 
 void Car::build_shadow(const float light[3]) { m_chassis.build_shadow(light, m_positions[0], m_orientations[0]); }

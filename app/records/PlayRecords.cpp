@@ -35,7 +35,9 @@ constexpr float PlaceY = 428;
 constexpr float WinScale = 0.5f;
 constexpr int GhostMessageFrames = 128;
 
-const float GhostColour[4] = {0.75f, 0.9f, 1.0f, GhostAlpha};
+// Plain pale blue, unlike anything in the room, the car least of all.
+const float GhostColour[4] = {0.55f, 0.75f, 1.0f, GhostAlpha};
+constexpr bool GhostTextured = false;
 const float SceneAmbient[4] = {0.3f, 0.3f, 0.3f, 1};
 
 HudLine& add_line(HudFrame& out, float x, float y, float scale) {
@@ -142,7 +144,7 @@ void PlayRecords::draw_ghost(Tesk::Device3D& device, int detail, const float lig
     depth->set_function(Tesk::CompareLess);
     depth->set_write(true);
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    car.draw_parts(pose.position, pose.orientation, GhostColour);
+    car.draw_parts(pose.position, pose.orientation, GhostColour, GhostTextured);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
     const bool lit = detail == DetailMedium || detail == DetailFull;
@@ -157,7 +159,7 @@ void PlayRecords::draw_ghost(Tesk::Device3D& device, int detail, const float lig
     depth->set_function(Tesk::CompareLessEqual);
     blend->enable(true);
     blend->set_function(0, Tesk::BlendSrcAlpha, Tesk::BlendOneMinusSrcAlpha);
-    car.draw_parts(pose.position, pose.orientation, GhostColour);
+    car.draw_parts(pose.position, pose.orientation, GhostColour, GhostTextured);
 
     blend->enable(false);
     depth->set_function(Tesk::CompareLess);
