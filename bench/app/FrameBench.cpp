@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,18 +65,22 @@ struct Measure : PlayObserver {
     long news_at_start = 0;
     long ode_news_at_start = 0;
     double seconds = 0;
+    std::clock_t cpu_start = 0;
+    double cpu_seconds = 0; // the process's, all its threads (the driver's too)
     long news = 0;
     long ode_news = 0;
     void play_frame(const PlayState&, const HudState&, const HudFrame&) override {
         frame++;
         if (frame == WarmUpFrames) {
             start = Clock::now();
+            cpu_start = std::clock();
             news_at_start = s_news;
             ode_news_at_start = s_odeNews;
         }
         if (frame > WarmUpFrames) {
             measured++;
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
             news = s_news - news_at_start;
             ode_news = s_odeNews - ode_news_at_start;
         }
@@ -248,24 +253,31 @@ int main(int argc, char** argv) {
     const char* cases[] = {"full, no ghost", "full, ghost"};
     const std::string* homes[] = {&empty_home, &records_home};
     // The machine's load drifts: the two cases take turns, and each turn's
-    // ratio counts, the median of them reported.
-    constexpr int Turns = 5;
-    double ratios[Turns];
+    // ratio counts, the median of them reported, in wall-clock time and in
+    // the processor time the process took (less moved by other programs).
+    constexpr int Turns = 7;
+    double wall_ratios[Turns], cpu_ratios[Turns];
     for (int turn = 0; turn < Turns; turn++) {
-        double ms[2];
+        double wall[2], cpu[2];
         for (int c = 0; c < 2; c++) {
             setenv("XDG_DATA_HOME", homes[c]->c_str(), 1);
             s_measure = Measure();
             run_game(options, new CountedDevice(WarmUpFrames + frames + 1), PlayStages);
-            ms[c] = 1000.0 * s_measure.seconds / s_measure.measured;
-            std::printf("%-16s 640x480 %10.2f ms/frame %12.2f news/frame\n", cases[c], ms[c],
-                        static_cast<double>(s_measure.news) / s_measure.measured);
+            wall[c] = 1000.0 * s_measure.seconds / s_measure.measured;
+            cpu[c] = 1000.0 * s_measure.cpu_seconds / s_measure.measured;
+            std::printf("%-16s 640x480 %10.2f ms/frame %10.2f cpu ms/frame %8.2f news/frame\n", cases[c], wall[c],
+                        cpu[c], static_cast<double>(s_measure.news) / s_measure.measured);
         }
-        ratios[turn] = ms[1] / ms[0];
+        wall_ratios[turn] = wall[1] / wall[0];
+        cpu_ratios[turn] = cpu[1] / cpu[0];
     }
-    std::sort(ratios, ratios + Turns);
-    std::printf("the ghost's cost at full detail, median of %d turns: %+.1f %% (from %+.1f to %+.1f %%)\n", Turns,
-                100.0 * (ratios[Turns / 2] - 1), 100.0 * (ratios[0] - 1), 100.0 * (ratios[Turns - 1] - 1));
+    std::sort(wall_ratios, wall_ratios + Turns);
+    std::sort(cpu_ratios, cpu_ratios + Turns);
+    std::printf("the ghost's cost at full detail, median of %d turns: %+.1f %% wall clock (%+.1f to %+.1f %%), "
+                "%+.1f %% processor time (%+.1f to %+.1f %%)\n",
+                Turns, 100.0 * (wall_ratios[Turns / 2] - 1), 100.0 * (wall_ratios[0] - 1),
+                100.0 * (wall_ratios[Turns - 1] - 1), 100.0 * (cpu_ratios[Turns / 2] - 1), 100.0 * (cpu_ratios[0] - 1),
+                100.0 * (cpu_ratios[Turns - 1] - 1));
     std::printf("reading ten best times and a %d-second ghost: %.3f ms\n", GhostBenchSeconds,
                 records_start_ms(records_home));
     remove_folder(records_home);
