@@ -104,7 +104,7 @@ void check_for_win(PlayPhase& p) {
 }
 
 void draw_ghost(PlayPhase& p, int detail) {
-    if (!p.car || !p.world.device()) return;
+    if (!p.car || !p.world.device() || !p.world.camera()->transform) return; // nothing was drawn
     p.records.draw_ghost(p.device, detail, p.world.light_position(), *p.car, p.play, p.timing.clock());
 }
 

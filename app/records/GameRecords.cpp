@@ -109,6 +109,7 @@ void GameRecords::set_ghost_on(bool on) {
 int GameRecords::add_win(float seconds, const char* date, const GhostTrack& run) {
     BestTime record;
     record.centiseconds = to_centiseconds(seconds);
+    if (record.centiseconds < 0 || record.centiseconds > MaxCentiseconds) return 0;
     std::snprintf(record.date, sizeof record.date, "%s", date);
     m_best.insert(record);
     if (!m_recordsInMemory && writable()) write_records();

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/records/BestTimes.h"
 #include "app/records/DataFolder.h"
@@ -35,7 +36,8 @@ public:
     // as it is now and written back. The run becomes the ghost when it is
     // the best, when there is no ghost, or when it beats the ghost's own run;
     // a round too long to be recorded whole leaves the ghost as it is.
-    // Returns the win's place among the records (1 the best, 0 outside).
+    // Returns the win's place among the records (1 the best, 0 outside);
+    // a time the file cannot hold (over 24 hours) is not recorded.
     int add_win(float seconds, const char* date, const GhostTrack& run);
 
     const DataFolder& folder() const { return m_folder; }

@@ -110,7 +110,8 @@ void PlayRecords::toggle_ghost(HudState& hud) {
 void PlayRecords::add_hud_lines(const PlayState& play, const HudState& hud, HudFrame& out) const {
     const BestTimes& best = m_records.best();
     if (!m_begun && play.paused && !hud.help && best.count > 0) {
-        std::snprintf(add_line(out, PanelX, PanelY, PanelScale).text, sizeof out.lines[0].text, "best times");
+        HudLine& title = add_line(out, PanelX, PanelY, PanelScale);
+        std::snprintf(title.text, sizeof title.text, "best times");
         const int shown = best.count < BestTimesShown ? best.count : BestTimesShown;
         for (int i = 0; i < shown; i++) {
             const BestTime& r = best.records[i];
@@ -121,7 +122,10 @@ void PlayRecords::add_hud_lines(const PlayState& play, const HudState& hud, HudF
         }
     }
     if (play.won && m_place >= 0) {
-        if (m_newBest) std::snprintf(add_line(out, NewBestX, NewBestY, WinScale).text, 64, "new best time!");
+        if (m_newBest) {
+            HudLine& best_line = add_line(out, NewBestX, NewBestY, WinScale);
+            std::snprintf(best_line.text, sizeof best_line.text, "new best time!");
+        }
         HudLine& line = add_line(out, PlaceX, PlaceY, WinScale);
         if (m_place == 0)
             std::snprintf(line.text, sizeof line.text, "not in the best %d", BestTimesKept);

@@ -26,6 +26,7 @@
 #include "app/PlayGame.h"
 #include "app/RunGame.h"
 #include "app/records/GameRecords.h"
+#include "app/records/PlayRecords.h"
 #include "tesk/gl/GLDevice.h"
 
 namespace {
@@ -190,13 +191,15 @@ void write_records(const std::string& home) {
     }
 }
 
-// Reading the records and the ghost as the play phase does at its start.
+// Reading the records and the ghost as the play phase does at its start, and
+// taking the buffers of the ghost and of the run to record.
 double records_start_ms(const std::string& home) {
     double total = 0;
     for (int i = 0; i < StartReadings; i++) {
         const Clock::time_point t = Clock::now();
         GameRecords records(home + "/frimble", stderr);
         records.load();
+        PlayRecords round(records); // and the buffer the round records into
         total += std::chrono::duration<double>(Clock::now() - t).count();
         if (!records.has_ghost() || records.best().count != BestTimesKept) std::fprintf(stderr, "no records read\n");
     }

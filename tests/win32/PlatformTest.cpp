@@ -37,6 +37,7 @@ TEST(GameKeys, EachKeyIsHeldUnderItsVirtualKeyCode) {
         {KeyD, 'D'},
         {KeyS, 'S'},
         {KeyW, 'W'},
+        {KeyG, 'G'},
     };
     ASSERT_EQ(sizeof cases / sizeof cases[0], static_cast<size_t>(GameKeyCount));
     for (const Case& c : cases) {

@@ -260,6 +260,17 @@ TEST(BestTimes, AFolderThatCannotBeMadeKeepsTheRecordsInMemory) {
     EXPECT_EQ(read_file(folder.file("plain")), "not a folder");
 }
 
+// A round over 24 hours would make the file unreadable: it is not recorded.
+TEST(BestTimes, ATimeOverADayIsNotRecorded) {
+    TempFolder folder;
+    GameRecords records(folder.path(), nullptr);
+    records.load();
+    EXPECT_EQ(records.add_win(86400.5f, "2027-01-01T00:00:00", no_run()), 0);
+    EXPECT_EQ(records.best().count, 0);
+    EXPECT_FALSE(exists(folder.file("best-times.txt")));
+    EXPECT_EQ(records.add_win(86399.99f, "2027-01-01T00:00:00", no_run()), 1);
+}
+
 TEST(BestTimes, MissingFoldersAreMadeOnTheFirstWrite) {
     TempFolder folder;
     const std::string data = folder.file("share") + "/frimble";
