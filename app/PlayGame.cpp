@@ -141,7 +141,7 @@ void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font,
         step_world(p.world);            // three fixed steps, each ending with the camera's motion
         p.world.render(options.detail); // the 3D scene, clear included
         draw_ghost(p, options.detail);  // the best run, translucent, over the scene
-        check_for_win(p);               // stops the timer when the last present is in; the records
+        check_for_win(p);               // stops the timer when the last present is in; records the run
         draw_hud(p);                    // status line, timer, presents, banner, help
         device.update();                // shows the frame and takes in the window's events
         pacer.wait();                   // no more than 60 frames a second

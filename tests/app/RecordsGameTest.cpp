@@ -135,6 +135,7 @@ TEST_F(RecordsGame, AWonRoundIsRecordedAndItsGhostDrivesTheNextRound) {
     CarPlace start;
     s.on_frame = [&](ScriptedDevice&, int frame) {
         DynamicsWorld* world = DynamicsWorld::instance();
+        if (!world->player()) return; // the set-up's black frame
         Car& car = *static_cast<Car*>(world->player());
         // A restart leaves the car where it is: it goes back to the start
         // of the run, where the ghost will wait.
