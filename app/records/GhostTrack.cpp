@@ -72,6 +72,11 @@ void unpack_quaternion(uint32_t packed, float q[4]) {
         shift -= QuaternionBits;
     }
     q[largest] = sum < 1 ? std::sqrt(1 - sum) : 0;
+    // Three components of a file made elsewhere may square to more than
+    // one: a unit quaternion all the same, or the car would be drawn scaled.
+    if (sum <= 1) return;
+    const float n = std::sqrt(sum);
+    for (int i = 0; i < 4; i++) q[i] /= n;
 }
 
 void put_shape(std::vector<double>& out, const double* values, int count) {
