@@ -155,7 +155,10 @@ void GameRecords::write_records() {
     }
     char text[RecordsTextBytes];
     const size_t size = format_best_times(m_best, text, sizeof text);
-    if (!m_folder.replace(BestTimesFile, text, size, why)) say(path, why);
+    if (m_folder.replace(BestTimesFile, text, size, why)) return;
+    // Said once: later wins stay in memory rather than fail the same way.
+    m_recordsInMemory = true;
+    say(path, why + "; the records are kept in memory for this game");
 }
 
 void GameRecords::save_ghost(const GhostTrack& run) {
@@ -170,5 +173,7 @@ void GameRecords::save_ghost(const GhostTrack& run) {
         m_ghostAside = false;
     }
     run.write_file(ghost_scene_stamp(), m_buffer);
-    if (!m_folder.replace(GhostFile, m_buffer.data(), m_buffer.size(), why)) say(path, why);
+    if (m_folder.replace(GhostFile, m_buffer.data(), m_buffer.size(), why)) return;
+    m_ghostInMemory = true;
+    say(path, why + "; no ghost is saved in this game");
 }

@@ -271,6 +271,27 @@ TEST(BestTimes, ATimeOverADayIsNotRecorded) {
     EXPECT_EQ(records.add_win(86399.99f, "2027-01-01T00:00:00", no_run()), 1);
 }
 
+#ifndef _WIN32
+// The new file cannot be made (a folder has its name): one line, and the
+// records stay in memory without another try at every win.
+TEST(BestTimes, AFileThatCannotBeWrittenIsReportedOnce) {
+    TempFolder folder;
+    const std::string path = folder.file("best-times.txt");
+    std::filesystem::create_directory(path + "." + std::to_string(getpid()) + ".new");
+    Messages messages;
+    GameRecords records(folder.path(), messages.stream());
+    records.load();
+    EXPECT_EQ(records.add_win(20.0f, "2027-01-01T12:00:00", no_run()), 1);
+    EXPECT_EQ(records.add_win(10.0f, "2027-01-01T12:01:00", no_run()), 1);
+    EXPECT_EQ(records.best().count, 2);
+    std::vector<std::string> lines = messages.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("frimble: " + path + " cannot write ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("; the records are kept in memory for this game"), std::string::npos) << lines[0];
+    EXPECT_FALSE(exists(path));
+}
+#endif
+
 TEST(BestTimes, MissingFoldersAreMadeOnTheFirstWrite) {
     TempFolder folder;
     const std::string data = folder.file("share") + "/frimble";
