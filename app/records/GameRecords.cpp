@@ -116,10 +116,12 @@ int GameRecords::add_win(float seconds, const char* date, const GhostTrack& run)
     const int place = m_best.place_of(record);
     const bool whole_run = !run.full() && run.count() > 0;
     const bool faster = !has_ghost() || record.centiseconds < m_ghost.run_centiseconds;
-    if (whole_run && (place == 1 || faster)) {
+    if (!whole_run || !(place == 1 || faster)) return place;
+    if (!m_ghostInMemory && writable()) {
+        save_ghost(run, record.centiseconds);
+    } else {
         m_ghost.copy_from(run);
         m_ghost.run_centiseconds = record.centiseconds;
-        if (!m_ghostInMemory && writable()) save_ghost(m_ghost);
     }
     return place;
 }
@@ -161,7 +163,8 @@ void GameRecords::write_records() {
     say(path, why + "; the records are kept in memory for this game");
 }
 
-void GameRecords::save_ghost(const GhostTrack& run) {
+void GameRecords::save_ghost(const GhostTrack& run, long centiseconds) {
+    DataFolder::Lock lock(m_folder);
     std::string why;
     const std::string path = m_folder.file(GhostFile);
     if (m_ghostAside) {
@@ -172,7 +175,27 @@ void GameRecords::save_ghost(const GhostTrack& run) {
         }
         m_ghostAside = false;
     }
-    run.write_file(ghost_scene_stamp(), m_buffer);
+    // Another game may have saved a faster run since the start: that one
+    // stays, and is the ghost here too. One damaged meanwhile goes aside.
+    const FileState state = m_folder.read(GhostFile, m_buffer, GhostMaxFileBytes);
+    if (state == FileState::Read || state == FileState::TooLarge) {
+        GhostTrack disk;
+        std::string problem;
+        const bool sound =
+            state == FileState::Read && disk.read_file(m_buffer.data(), m_buffer.size(), ghost_scene_stamp(), problem);
+        if (sound && disk.run_centiseconds <= centiseconds) {
+            m_ghost.copy_from(disk);
+            return;
+        }
+        if (!sound && !m_folder.move_aside(GhostFile, why)) {
+            m_ghostInMemory = true;
+            say(path, why + "; no ghost is saved in this game");
+            return;
+        }
+    }
+    m_ghost.copy_from(run);
+    m_ghost.run_centiseconds = centiseconds;
+    m_ghost.write_file(ghost_scene_stamp(), m_buffer);
     if (m_folder.replace(GhostFile, m_buffer.data(), m_buffer.size(), why)) return;
     m_ghostInMemory = true;
     say(path, why + "; no ghost is saved in this game");

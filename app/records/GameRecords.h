@@ -34,8 +34,9 @@ public:
 
     // A won round: the record joins the list, which is merged with the file
     // as it is now and written back. The run becomes the ghost when it is
-    // the best, when there is no ghost, or when it beats the ghost's own run;
-    // a round too long to be recorded whole leaves the ghost as it is.
+    // the best, when there is no ghost, or when it beats the ghost's own run
+    // (and the one in the file, which another game may have saved since); a
+    // round too long to be recorded whole leaves the ghost as it is.
     // Returns the win's place among the records (1 the best, 0 outside);
     // a time the file cannot hold (over 24 hours) is not recorded.
     int add_win(float seconds, const char* date, const GhostTrack& run);
@@ -50,7 +51,8 @@ private:
     // cannot be made or written.
     bool writable();
     void write_records();
-    void save_ghost(const GhostTrack& run);
+    // The run as the ghost, unless the file holds a faster one by now.
+    void save_ghost(const GhostTrack& run, long centiseconds);
     void say(const std::string& file, const std::string& what);
 
     DataFolder m_folder;
