@@ -12,6 +12,8 @@ constexpr int MaxAsideNames = 100;
 constexpr int LockTries = 1000;
 constexpr DWORD LockWaitMs = 5; // 5 s in all
 constexpr const wchar_t* LockName = L"\\best-times.lock";
+constexpr int MoveTries = 400;
+constexpr DWORD MoveWaitMs = 5; // 2 s in all
 
 std::wstring wide(const std::string& text) {
     if (text.empty()) return std::wstring();
@@ -41,6 +43,17 @@ std::string system_text(const std::string& context) {
 
 bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// A file that another game is reading at that moment cannot be replaced or
+// moved: such a move is tried again for a while.
+bool move_file(const std::string& from, const std::string& to, DWORD flags) {
+    for (int tries = 0;; tries++) {
+        if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), flags)) return true;
+        const DWORD code = GetLastError();
+        if (tries >= MoveTries || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION)) return false;
+        Sleep(MoveWaitMs);
+    }
+}
+
 } // namespace
 
 std::string DataFolder::user_folder() {
@@ -61,9 +74,17 @@ FileState DataFolder::read(const char* name, std::vector<char>& out, size_t limi
                                                                             : FileState::Unreadable;
     }
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileState::Folder;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return FileState::Unreadable;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    for (int tries = 0; h == INVALID_HANDLE_VALUE; tries++) {
+        h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) break;
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return FileState::Missing; // renamed away meanwhile
+        if (tries >= MoveTries || (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION))
+            return FileState::Unreadable;
+        Sleep(MoveWaitMs); // being replaced by another game
+    }
     LARGE_INTEGER size;
     if (!GetFileSizeEx(h, &size)) {
         CloseHandle(h);
@@ -128,7 +149,7 @@ bool DataFolder::replace(const char* name, const void* data, size_t size, std::s
         return false;
     }
     CloseHandle(h);
-    if (!MoveFileExW(wide(fresh).c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!move_file(fresh, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         why = system_text("cannot rename " + fresh + " over " + target);
         DeleteFileW(wide(fresh).c_str());
         return false;
@@ -146,7 +167,7 @@ bool DataFolder::move_aside(const char* name, std::string& why) const {
         }
         to = from + ".bad." + std::to_string(n);
     }
-    if (!MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+    if (!move_file(from, to, MOVEFILE_WRITE_THROUGH)) {
         why = system_text("cannot move " + from + " aside");
         return false;
     }
@@ -164,7 +185,9 @@ DataFolder::Lock::Lock(const DataFolder& folder) : m_handle(0) {
             m_handle = reinterpret_cast<long long>(h);
             return;
         }
-        if (GetLastError() != ERROR_SHARING_VIOLATION && GetLastError() != ERROR_ACCESS_DENIED) return;
+        // Only a folder that is not there ends the wait at once: a lock file
+        // being deleted as another game lets go reads as denied or worse.
+        if (GetLastError() == ERROR_PATH_NOT_FOUND) return;
         Sleep(LockWaitMs);
     }
 }

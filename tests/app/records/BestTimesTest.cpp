@@ -307,12 +307,17 @@ TEST(BestTimes, MissingFoldersAreMadeOnTheFirstWrite) {
 TEST(BestTimes, GamesWritingAtOnceLoseNoRecord) {
     constexpr int Games = 6;
     TempFolder folder;
+    // Each game says nothing: true when it said something.
     auto win = [&](int game) {
-        GameRecords records(folder.path(), nullptr);
+        Messages messages;
+        GameRecords records(folder.path(), messages.stream());
         records.load();
         char date[24];
         std::snprintf(date, sizeof date, "2027-01-01T12:00:%02d", game);
         records.add_win(10.0f + static_cast<float>(game), date, no_run());
+        const std::vector<std::string> lines = messages.lines();
+        for (const std::string& line : lines) std::fprintf(stderr, "game %d: %s\n", game, line.c_str());
+        return !lines.empty();
     };
 #ifndef _WIN32
     // Processes, held back until all of them are ready.
@@ -325,8 +330,7 @@ TEST(BestTimes, GamesWritingAtOnceLoseNoRecord) {
             close(go[1]);
             char byte;
             if (read(go[0], &byte, 1) < 0) _exit(2);
-            win(g);
-            _exit(0);
+            _exit(win(g) ? 3 : 0);
         }
         children.push_back(child);
     }
@@ -339,8 +343,10 @@ TEST(BestTimes, GamesWritingAtOnceLoseNoRecord) {
     }
 #else
     std::vector<std::thread> games;
-    for (int g = 0; g < Games; g++) games.emplace_back(win, g);
+    bool said[Games] = {};
+    for (int g = 0; g < Games; g++) games.emplace_back([&, g] { said[g] = win(g); });
     for (std::thread& t : games) t.join();
+    for (int g = 0; g < Games; g++) EXPECT_FALSE(said[g]) << "game " << g;
 #endif
     GameRecords after(folder.path(), nullptr);
     after.load();
