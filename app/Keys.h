@@ -32,6 +32,7 @@ enum GameKey : int {
     KeyKeypadEnter,
     KeyAltLeft,
     KeyAltRight,
+    KeyG,
     GameKeyCount,
 };
 

@@ -26,4 +26,5 @@ const int KeyCodes[GameKeyCount] = {
     0,   // keypad Enter: no code of its own here
     18,  // VK_MENU: either Alt key, from the window's system key messages
     0,   // right Alt: no code of its own here
+    'G',
 };

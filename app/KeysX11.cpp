@@ -28,4 +28,5 @@ const int KeyCodes[GameKeyCount] = {
     0xff8d, // KP_Enter
     0xffe9, // Alt_L
     0xffea, // Alt_R
+    0x67,   // g
 };

@@ -12,6 +12,8 @@
 #include "app/ScenePasses.h"
 #include "app/input/GameInput.h"
 #include "app/input/Gamepads.h"
+#include "app/records/PlayRecords.h"
+#include "sim/Car.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/Present.h"
@@ -44,6 +46,8 @@ struct PlayPhase {
     GameInput input;
     float fall_speed;      // the car's, along gravity, over the last frame
     float car_position[3]; // at the end of the last frame
+    PlayRecords records;
+    Car* car; // the ghost's poses and meshes; null for any other player
 };
 
 // Each part of the drive on its own, so that keys held against each other
@@ -80,6 +84,7 @@ void restart(PlayPhase& p) {
     set_status(p.hud, message, RestartMessageFrames);
     presents_collected = 0;
     p.world.reset();
+    p.records.begin_round();
 }
 
 void pause_or_resume(PlayPhase& p) {
@@ -106,6 +111,7 @@ void apply_input(PlayPhase& p, const DriveInput& in) {
     if (in.down[ActionGravityUp]) p.world.set_gravity(0, GravityY, 0);
     if (in.down[ActionGravityDown]) p.world.set_gravity(0, -GravityY, 0);
     if (in.pressed[ActionFullscreen]) p.device.toggle_fullscreen();
+    if (in.pressed[ActionGhost]) p.records.toggle_ghost(p.hud);
 }
 
 // The car's speed along gravity over the frame's steps (positive falling):
@@ -141,8 +147,14 @@ void step_world(DynamicsWorld& world) {
 }
 
 void check_for_win(PlayPhase& p) {
-    if (p.play.paused) return;
-    check_win(p.play, p.timing.clock(), presents_collected, presents_total);
+    const ClockTime now = p.timing.clock();
+    const bool won = !p.play.paused && check_win(p.play, now, presents_collected, presents_total);
+    p.records.frame(p.play, now, p.car, won);
+}
+
+void draw_ghost(PlayPhase& p, int detail) {
+    if (!p.car || !p.world.device() || !p.world.camera()->transform) return; // nothing was drawn
+    p.records.draw_ghost(p.device, detail, p.world.light_position(), *p.car, p.play, p.timing.clock());
 }
 
 void draw_hud(PlayPhase& p) {
@@ -151,6 +163,7 @@ void draw_hud(PlayPhase& p) {
     in.presents_collected = presents_collected;
     in.presents_total = presents_total;
     layout_hud(p.hud, p.play, in, p.hud_frame);
+    p.records.add_hud_lines(p.play, p.hud, p.hud_frame);
     draw_hud_frame(p.font, p.hud_frame);
     if (p.timing.observer) p.timing.observer->play_frame(p.play, p.hud, p.hud_frame);
 }
@@ -160,12 +173,27 @@ void draw_hud(PlayPhase& p) {
 void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font, const PlayTiming& timing) {
     Gamepads& pads = Gamepads::instance();
     pads.start();
-    PlayPhase p{device, *DynamicsWorld::instance(), font, timing, {}, {}, {}, GameInput(&pads), 0, {}};
+    GameRecords records(DataFolder::user_folder());
+    records.load();
+    DynamicsWorld& world = *DynamicsWorld::instance();
+    PlayPhase p{device,
+                world,
+                font,
+                timing,
+                {},
+                {},
+                {},
+                GameInput(&pads),
+                0,
+                {},
+                PlayRecords(records),
+                dynamic_cast<Car*>(world.player())};
     if (DynamicsPlayer* car = p.world.player())
         for (int i = 0; i < 3; i++) p.car_position[i] = car->position()[i];
     clear_to_black(device);
     begin_play(p.play, timing.clock());
     set_status(p.hud, "find the presents and collect them all..", StartMessageFrames);
+    p.records.begin_round();
     p.input.arm(device);
     FramePacer pacer(timing.frame_seconds);
 
@@ -177,7 +205,8 @@ void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font,
         step_world(p.world);            // three fixed steps, each ending with the camera's motion
         rumble(p, collected);           // the pad feels a present collected and a hard landing
         p.world.render(options.detail); // the 3D scene, clear included
-        check_for_win(p);               // stops the timer when the last present is in
+        draw_ghost(p, options.detail);  // the best run, translucent, over the scene
+        check_for_win(p);               // stops the timer when the last present is in; records the run
         draw_hud(p);                    // status line, timer, presents, banner, help
         device.update();                // shows the frame and takes in the window's events
         pacer.wait();                   // no more than 60 frames a second

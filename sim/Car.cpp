@@ -156,18 +156,23 @@ void Car::update() {
 }
 
 void Car::draw() {
-    const float white[3] = {1, 1, 1};
-    m_chassis.bind_texture();
-    glColor3f(white[0], white[1], white[2]);
+    const float white[4] = {1, 1, 1, 1};
+    draw_parts(m_positions, m_orientations, white);
+}
+
+void Car::draw_parts(const float (*positions)[3], const float (*orientations)[4], const float colour[4],
+                     bool textured) {
+    if (textured) m_chassis.bind_texture();
+    glColor4f(colour[0], colour[1], colour[2], colour[3]);
     for (int part = 0; part < Parts; part++) {
-        m_chassis.place(m_positions[part], m_orientations[part]);
+        m_chassis.place(positions[part], orientations[part]);
         if (part == 0)
             m_chassis.mesh()->draw();
         else
             m_wheel->draw();
         m_chassis.pop();
     }
-    m_chassis.unbind_texture();
+    if (textured) m_chassis.unbind_texture();
 }
 
 void Car::build_shadow(const float light[3]) { m_chassis.build_shadow(light, m_positions[0], m_orientations[0]); }

@@ -36,6 +36,12 @@ public:
 
     // Read-back of part i (0 the chassis, 1 + w wheel w).
     const float* part_position(int part) const { return m_positions[part]; }
+    // Four floats, ODE's order (w, x, y, z).
+    const float* part_orientation(int part) const { return m_orientations[part]; }
+    // The car's meshes at other poses, in a colour whose alpha the caller's
+    // blending uses, textured or plain: what draw does at the car's own.
+    void draw_parts(const float (*positions)[3], const float (*orientations)[4], const float colour[4],
+                    bool textured = true);
     dBodyID chassis_body() const { return m_chassisBody; }
     dBodyID wheel_body(int wheel) const { return m_wheelBodies[wheel]; }
     dJointID wheel_joint(int wheel) const { return m_joints[wheel]; }

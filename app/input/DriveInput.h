@@ -4,7 +4,7 @@
 // from every game controller.
 
 // What a press does: pause/begin, help, the cameras, restart, gravity, quit,
-// full screen.
+// full screen, the ghost car.
 // One more action is one more name here and a line in the key table.
 enum InputAction : int {
     ActionBegin,       // skip the intro, begin, pause and resume
@@ -18,6 +18,7 @@ enum InputAction : int {
     ActionGravityDown, // normal gravity
     ActionQuit,        // end the game
     ActionFullscreen,  // full screen, or back to the window
+    ActionGhost,       // show or hide the best run's ghost car
     ActionCount,
 };
 

@@ -30,10 +30,9 @@ const PadDrive PadDrives[] = {
     {SDL_CONTROLLER_BUTTON_X, DriveCentre},
 };
 const PadAction PadActions[] = {
-    {SDL_CONTROLLER_BUTTON_START, ActionBegin},
-    {SDL_CONTROLLER_BUTTON_BACK, ActionHelp},
-    {SDL_CONTROLLER_BUTTON_Y, ActionCameraNext},
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ActionRestart},
+    {SDL_CONTROLLER_BUTTON_START, ActionBegin},         {SDL_CONTROLLER_BUTTON_BACK, ActionHelp},
+    {SDL_CONTROLLER_BUTTON_Y, ActionCameraNext},        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, ActionRestart},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, ActionGhost},
 };
 
 uint32_t bit(int button) { return 1u << button; }

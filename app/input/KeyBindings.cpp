@@ -12,7 +12,7 @@ const int DriveKeyCount = sizeof DriveKeys / sizeof DriveKeys[0];
 const ActionKey ActionKeys[] = {
     {KeySpace, ActionBegin},    {KeyF1, ActionHelp},     {KeyF2, ActionCameraNear},  {KeyF3, ActionCameraFar},
     {KeyF4, ActionCameraChase}, {KeyF5, ActionRestart},  {KeyF8, ActionGravityUp},   {KeyF9, ActionGravityDown},
-    {KeyQ, ActionQuit},         {KeyEscape, ActionQuit}, {KeyF11, ActionFullscreen},
+    {KeyQ, ActionQuit},         {KeyEscape, ActionQuit}, {KeyF11, ActionFullscreen}, {KeyG, ActionGhost},
 };
 const int ActionKeyCount = sizeof ActionKeys / sizeof ActionKeys[0];
 

@@ -1,14 +1,20 @@
 // The game's frames on the real OpenGL device, unpaced: milliseconds per play
 // frame at each detail level and window size, the time from start to the
 // first intro frame, and the operator new calls per play frame once play
-// runs, ODE's apart from the rest.
+// runs, ODE's apart from the rest; then full detail again with ten best
+// times and a ghost in the data folder, and the time reading those takes.
+// The runs use data folders of their own (XDG_DATA_HOME), empty but for that
+// case, so no record or ghost of the user's shows up.
 // Run from the build directory (it reads data.zip there) under an X server:
 //
 //   cd build && ./bench/app/bench_frames [frames]
 
 #include <link.h>
+#include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +25,8 @@
 #include "app/Intro.h"
 #include "app/PlayGame.h"
 #include "app/RunGame.h"
+#include "app/records/GameRecords.h"
+#include "app/records/PlayRecords.h"
 #include "tesk/gl/GLDevice.h"
 
 namespace {
@@ -58,18 +66,22 @@ struct Measure : PlayObserver {
     long news_at_start = 0;
     long ode_news_at_start = 0;
     double seconds = 0;
+    std::clock_t cpu_start = 0;
+    double cpu_seconds = 0; // the process's, all its threads (the driver's too)
     long news = 0;
     long ode_news = 0;
     void play_frame(const PlayState&, const HudState&, const HudFrame&) override {
         frame++;
         if (frame == WarmUpFrames) {
             start = Clock::now();
+            cpu_start = std::clock();
             news_at_start = s_news;
             ode_news_at_start = s_odeNews;
         }
         if (frame > WarmUpFrames) {
             measured++;
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
             news = s_news - news_at_start;
             ode_news = s_odeNews - ode_news_at_start;
         }
@@ -141,8 +153,71 @@ void* operator new[](size_t size) { return operator new(size); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
+namespace {
+
+constexpr int GhostBenchSeconds = GhostMaxSeconds; // the longest ghost there can be
+constexpr int StartReadings = 20;
+
+// A data folder of the bench's own in the system's temporary folder.
+std::string make_data_home() {
+    char pattern[] = "/tmp/frimble-bench-XXXXXX";
+    return mkdtemp(pattern) ? std::string(pattern) : std::string();
+}
+
+// Ten best times and a ten-minute ghost that stands a little ahead of the car
+// at its start, in view of the near camera, and creeps on.
+void write_records(const std::string& home) {
+    GameRecords records(home + "/frimble", stderr);
+    GhostTrack run;
+    for (int i = 0; i + 1 < GhostMaxSamples; i++) { // one short of full: a whole run
+        const float ahead = 6.0f + static_cast<float>(i) * 0.001f;
+        GhostPose pose = {};
+        const float chassis[3] = {48 + ahead, 0.8f, 58};
+        const float wheels[4][3] = {
+            {-0.9f, -0.4f, 0.7f}, {-0.9f, -0.4f, -0.7f}, {0.9f, -0.4f, 0.7f}, {0.9f, -0.4f, -0.7f}};
+        for (int k = 0; k < 3; k++) pose.position[0][k] = chassis[k];
+        pose.orientation[0][0] = 1;
+        for (int w = 0; w < 4; w++) {
+            for (int k = 0; k < 3; k++) pose.position[1 + w][k] = chassis[k] + wheels[w][k];
+            pose.orientation[1 + w][0] = 0.7071068f; // a quarter about x, as the wheels hang
+            pose.orientation[1 + w][1] = 0.7071068f;
+        }
+        run.append(pose);
+    }
+    for (int i = 0; i < BestTimesKept; i++) {
+        char date[24];
+        std::snprintf(date, sizeof date, "2026-12-%02dT18:05:00", i + 1);
+        records.add_win(GhostBenchSeconds - 0.5f + static_cast<float>(i), date, run);
+    }
+}
+
+// Reading the records and the ghost as the play phase does at its start, and
+// taking the buffers of the ghost and of the run to record.
+double records_start_ms(const std::string& home) {
+    double total = 0;
+    for (int i = 0; i < StartReadings; i++) {
+        const Clock::time_point t = Clock::now();
+        GameRecords records(home + "/frimble", stderr);
+        records.load();
+        PlayRecords round(records); // and the buffer the round records into
+        total += std::chrono::duration<double>(Clock::now() - t).count();
+        if (!records.has_ghost() || records.best().count != BestTimesKept) std::fprintf(stderr, "no records read\n");
+    }
+    return 1000.0 * total / StartReadings;
+}
+
+void remove_folder(const std::string& home) {
+    if (home.empty()) return;
+    std::string command = "rm -rf '" + home + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", home.c_str());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
+    const std::string empty_home = make_data_home();
+    setenv("XDG_DATA_HOME", empty_home.c_str(), 1);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
     LaunchOptions options;
     options.sound_driver = SoundNone;
@@ -171,5 +246,44 @@ int main(int argc, char** argv) {
                         static_cast<double>(s_measure.ode_news) / s_measure.measured);
         }
     }
+
+    // Full detail, with and without a ghost and the best times, in turns.
+    const std::string records_home = make_data_home();
+    write_records(records_home);
+    options.detail = DetailFull;
+    options.width = 640;
+    options.height = 480;
+    const char* cases[] = {"full, no ghost", "full, ghost"};
+    const std::string* homes[] = {&empty_home, &records_home};
+    // The machine's load drifts: the two cases take turns, and each turn's
+    // ratio counts, the median of them reported, in wall-clock time and in
+    // the processor time the process took (less moved by other programs).
+    constexpr int Turns = 7;
+    double wall_ratios[Turns], cpu_ratios[Turns];
+    for (int turn = 0; turn < Turns; turn++) {
+        double wall[2], cpu[2];
+        for (int c = 0; c < 2; c++) {
+            setenv("XDG_DATA_HOME", homes[c]->c_str(), 1);
+            s_measure = Measure();
+            run_game(options, new CountedDevice(WarmUpFrames + frames + 1), PlayStages);
+            wall[c] = 1000.0 * s_measure.seconds / s_measure.measured;
+            cpu[c] = 1000.0 * s_measure.cpu_seconds / s_measure.measured;
+            std::printf("%-16s 640x480 %10.2f ms/frame %10.2f cpu ms/frame %8.2f news/frame\n", cases[c], wall[c],
+                        cpu[c], static_cast<double>(s_measure.news) / s_measure.measured);
+        }
+        wall_ratios[turn] = wall[1] / wall[0];
+        cpu_ratios[turn] = cpu[1] / cpu[0];
+    }
+    std::sort(wall_ratios, wall_ratios + Turns);
+    std::sort(cpu_ratios, cpu_ratios + Turns);
+    std::printf("the ghost's cost at full detail, median of %d turns: %+.1f %% wall clock (%+.1f to %+.1f %%), "
+                "%+.1f %% processor time (%+.1f to %+.1f %%)\n",
+                Turns, 100.0 * (wall_ratios[Turns / 2] - 1), 100.0 * (wall_ratios[0] - 1),
+                100.0 * (wall_ratios[Turns - 1] - 1), 100.0 * (cpu_ratios[Turns / 2] - 1), 100.0 * (cpu_ratios[0] - 1),
+                100.0 * (cpu_ratios[Turns - 1] - 1));
+    std::printf("reading ten best times and a %d-second ghost: %.3f ms\n", GhostBenchSeconds,
+                records_start_ms(records_home));
+    remove_folder(records_home);
+    remove_folder(empty_home);
     return 0;
 }

@@ -45,6 +45,8 @@ public:
             if (!std::freopen(m_out.c_str(), "w", stdout) || !std::freopen(m_err.c_str(), "w", stderr)) _exit(125);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("LP_NUM_THREADS", "2", 1);
+            // The records and ghost of a run stay in its own folder, away from the user's.
+            setenv("XDG_DATA_HOME", (directory + "/data").c_str(), 1);
             execl(program.c_str(), program.c_str(), "-nosound", static_cast<char*>(nullptr));
         });
     }

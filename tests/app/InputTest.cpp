@@ -54,6 +54,7 @@ TEST(KeyInput, EachKeyDrivesOrActsAsTheKeyTableSays) {
         {KeyF9, -1, ActionGravityDown},
         {KeyEscape, -1, ActionQuit},
         {KeyF11, -1, ActionFullscreen},
+        {KeyG, -1, ActionGhost},
         {KeyA, -1, -1},
         {KeyW, -1, -1},
     };

@@ -69,7 +69,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # game unchanged: it complains about each by name.
 awkward="it's a *"
 cd "$elsewhere"
-LP_NUM_THREADS=2 "$games/frimble" -nosound "$awkward" "" >"$work/game.out" 2>"$work/game.err" &
+# The records and ghost stay in the test's own (empty) data folder.
+XDG_DATA_HOME="$work/data" LP_NUM_THREADS=2 "$games/frimble" -nosound "$awkward" "" >"$work/game.out" 2>"$work/game.err" &
 game=$!
 cd "$work"
 

@@ -56,6 +56,8 @@ public:
             else
                 unsetenv("DISPLAY");
             if (chdir(FRIMBLE_BUILD_DIR) != 0) _exit(126);
+            // A data folder that does not exist: no records or ghost of the user's.
+            setenv("XDG_DATA_HOME", (m_stderr + ".data").c_str(), 1);
             dup2(fd, 2);
             int null = open("/dev/null", O_RDWR);
             dup2(null, 0);

@@ -41,6 +41,7 @@ TEST(GameKeys, EachKeyIsHeldUnderItsVirtualKeyCode) {
         {KeyF11, VK_F11},
         {KeyReturn, VK_RETURN},
         {KeyAltLeft, VK_MENU},
+        {KeyG, 'G'},
     };
     // q has no code here: only Escape ends the game on Windows. Nor have the
     // keypad's Enter and the right Alt: VK_RETURN and VK_MENU stand for both.

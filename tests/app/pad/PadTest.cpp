@@ -135,7 +135,7 @@ TEST_F(PadTest, EachButtonDrivesOrActsAsTheLayoutSays) {
         {SDL_CONTROLLER_BUTTON_START, -1, ActionBegin},
         {SDL_CONTROLLER_BUTTON_BACK, -1, ActionHelp},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, -1, ActionRestart},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, -1, -1},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, -1, ActionGhost},
         {SDL_CONTROLLER_BUTTON_GUIDE, -1, -1},
     };
     for (const Case& c : cases) {

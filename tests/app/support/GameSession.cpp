@@ -2,7 +2,10 @@
 
 #include "GameSession.h"
 
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,16 @@ GameRun run_script(const Script& script) {
         ADD_FAILURE() << "cannot enter " << folder;
         return run;
     }
+    std::string data_home = script.data_home;
+    if (data_home.empty()) {
+        std::string pattern = testing::TempDir() + "frimble-data-XXXXXX";
+        if (!mkdtemp(&pattern[0])) {
+            ADD_FAILURE() << "cannot make a data folder from " << pattern;
+            return run;
+        }
+        data_home = pattern;
+    }
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
     s_script = &script;
     s_run = &run;
     auto* device = new ScriptedDevice(script.frames);
@@ -133,6 +146,7 @@ GameRun run_script(const Script& script) {
     device->report_frames(&frames_before);
     run.result = run_game(options, device, TestStages);
     run.frames_run = frames_before;
+    if (script.data_home.empty()) std::system(("rm -rf '" + data_home + "'").c_str());
     s_script = nullptr;
     s_run = nullptr;
     s_device = nullptr;

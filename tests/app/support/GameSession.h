@@ -49,6 +49,10 @@ struct Script {
     std::function<void(GameScene&)> after_failed_setup;
     // The folder the run starts in, with its data.zip; the build directory when empty.
     std::string folder;
+    // The user's data folder (XDG_DATA_HOME) for the run; when empty, a fresh
+    // empty one removed afterwards, so that no records or ghost of another
+    // run or of the user's own show up.
+    std::string data_home;
 };
 
 // What one play frame left behind, after its HUD was laid out.
