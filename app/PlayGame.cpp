@@ -40,14 +40,14 @@ struct PlayPhase {
     DynamicsWorld& world;
     Font& font;
     const PlayTiming& timing;
-    PlayState play;
-    HudState hud;
-    HudFrame hud_frame;
     GameInput input;
-    float fall_speed;      // the car's, along gravity, over the last frame
-    float car_position[3]; // at the end of the last frame
     PlayRecords records;
     Car* car; // the ghost's poses and meshes; null for any other player
+    PlayState play{};
+    HudState hud{};
+    HudFrame hud_frame{};
+    float fall_speed = 0;       // the car's, along gravity, over the last frame
+    float car_position[3] = {}; // at the end of the last frame
 };
 
 // Each part of the drive on its own, so that keys held against each other
@@ -176,18 +176,8 @@ void play_game(Tesk::Device3D& device, const LaunchOptions& options, Font& font,
     GameRecords records(DataFolder::user_folder());
     records.load();
     DynamicsWorld& world = *DynamicsWorld::instance();
-    PlayPhase p{device,
-                world,
-                font,
-                timing,
-                {},
-                {},
-                {},
-                GameInput(&pads),
-                0,
-                {},
-                PlayRecords(records),
-                dynamic_cast<Car*>(world.player())};
+    PlayPhase p{
+        device, world, font, timing, GameInput(&pads), PlayRecords(records), dynamic_cast<Car*>(world.player())};
     if (DynamicsPlayer* car = p.world.player())
         for (int i = 0; i < 3; i++) p.car_position[i] = car->position()[i];
     clear_to_black(device);
