@@ -25,6 +25,7 @@
 #include "app/PlayGame.h"
 #include "app/RunGame.h"
 #include "tesk/gl/GLDevice.h"
+#include "tesk/x11/GLXPlatform.h"
 
 // Xlib's few calls declared here: its header's Font and Status would clash
 // with the game's own names.
@@ -196,12 +197,18 @@ int main(int argc, char** argv) {
             s_measure = Measure();
             run_game(options, new CountedDevice(WarmUpFrames + frames + 1), PlayStages);
             if (s_measure.measured == 0) {
-                // The window did not open, most often because it does not fit.
+                // Most often the window does not fit on the screen.
                 int screen_w = 0, screen_h = 0;
                 screen_size(&screen_w, &screen_h);
-                std::printf("%-8s %-10s %10s   no play: the window did not open on the %dx%d X screen (a "
-                            "larger one, such as Xvfb -screen 0 1280x1024x24, takes it)\n",
-                            names[detail], dims, "-", screen_w, screen_h);
+                if (screen_w <= size[0] + GLTesk::GLXPlatform::WindowMargin ||
+                    screen_h <= size[1] + GLTesk::GLXPlatform::WindowMargin)
+                    std::printf("%-8s %-10s %10s   no play: the window does not fit on the %dx%d X screen (one of "
+                                "1280x1024 takes it, such as Xvfb -screen 0 1280x1024x24)\n",
+                                names[detail], dims, "-", screen_w, screen_h);
+                else
+                    std::printf("%-8s %-10s %10s   no play: the game stopped before it (its message is on "
+                                "standard error)\n",
+                                names[detail], dims, "-");
                 continue;
             }
             double ms = 1000.0 * s_measure.seconds / s_measure.measured;
