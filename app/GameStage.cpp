@@ -3,8 +3,33 @@
 #include "app/GameStage.h"
 
 #include "app/CameraMotion.h"
+#include "assets/SceneShapes.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
+#include "sim/ShadowScissor.h"
+
+namespace {
+
+// Everything that takes a shadow lies in the room; the box around it keeps
+// this much room beyond the walls, floor and ceiling, far more than the depth
+// buffer's resolution across the room.
+constexpr float ReceiverMargin = 1.0f; // world units
+// The camera's near plane lies within this distance of the eye.
+constexpr float NearPlaneReach = 0.2f; // world units
+
+// The volumes may be cut to the room only while the camera is in it.
+bool room_box(const float eye[3], float lo[3], float hi[3]) {
+    const float half[3] = {float(scene_shapes::RoomHalfX), float(scene_shapes::RoomCeiling),
+                           float(scene_shapes::RoomHalfZ)};
+    for (int i = 0; i < 3; i++) {
+        lo[i] = (i == 1 ? 0.0f : -half[i]) - ReceiverMargin;
+        hi[i] = half[i] + ReceiverMargin;
+        if (!(eye[i] > lo[i] + NearPlaneReach && eye[i] < hi[i] - NearPlaneReach)) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 void GameStage::move_camera(DynamicsWorld& world) {
     if (!world.player()) return;
@@ -14,13 +39,23 @@ void GameStage::move_camera(DynamicsWorld& world) {
 void GameStage::render(DynamicsWorld& world, int detail) {
     if (!world.device() || !world.camera()->transform) return;
     m_world = &world;
+    set_room_receivers(world.camera()->eye);
     render_scene(*world.device(), detail, *world.camera(), world.light_position(), *this);
+    clear_shadow_receivers();
     m_world = nullptr;
 }
 
 void GameStage::draw_all() { m_world->draw_all(); }
 void GameStage::build_shadows() { m_world->build_shadows(); }
 void GameStage::draw_shadows() { m_world->draw_shadows(); }
+
+void set_room_receivers(const float eye[3]) {
+    float lo[3], hi[3];
+    if (room_box(eye, lo, hi))
+        set_shadow_receivers(lo, hi);
+    else
+        clear_shadow_receivers();
+}
 
 GameStage& game_stage() {
     static GameStage stage;

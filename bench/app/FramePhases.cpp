@@ -29,6 +29,7 @@
 #include "app/PlayGame.h"
 #include "app/RunGame.h"
 #include "sim/DynamicsWorld.h"
+#include "sim/ShadowScissor.h"
 #include "tesk/gl/GLDevice.h"
 
 namespace {
@@ -96,7 +97,9 @@ public:
         glFinish();
         m_mark = Clock::now();
         const Clock::time_point start = m_mark;
+        set_room_receivers(world.camera()->eye);
         render_scene(*world.device(), detail, *world.camera(), world.light_position(), *this);
+        clear_shadow_receivers();
         end_phase(End, [] {});
         if (s_measuring) s_totals.render += since(start);
     }
