@@ -48,6 +48,9 @@ public:
     // Builds the mesh from an MS3D file. A file that cannot be read leaves the
     // mesh empty (the error is printed); a broken edge table throws mirel::BaseError.
     void load(mirel::DataSource& source);
+    // All triangles in one draw from vertex arrays (position, face normal,
+    // texture coordinates per corner) built at load and scale; the three
+    // client arrays are off again afterwards.
     void draw() const;
     // Scales the vertices and recomputes the planes; facings are reset.
     void scale(float sx, float sy, float sz);
@@ -68,7 +71,10 @@ public:
     const MeshEdge* edges() const { return m_edges; }
 
 private:
+    static constexpr int DrawStride = 9; // floats per corner: x, y, z, w, normal, s, t
+
     void clear();
+    void build_draw_array();
     void compute_plane(MeshTriangle& triangle) const;
 
     int32_t m_triangleCount = 0;
@@ -77,4 +83,5 @@ private:
     MeshTriangle* m_triangles = nullptr;
     MeshVertex* m_vertices = nullptr;
     MeshEdge* m_edges = nullptr;
+    float* m_drawArray = nullptr; // 3 x triangle count corners
 };
