@@ -17,6 +17,10 @@ void Mesh::clear() {
     delete[] m_edges;
     delete[] m_drawArray;
     m_drawArray = nullptr;
+    delete[] m_volume;
+    m_volume = nullptr;
+    m_classified = false;
+    m_volumeBuilt = false;
     m_triangles = nullptr;
     m_vertices = nullptr;
     m_edges = nullptr;
@@ -76,6 +80,7 @@ void Mesh::load(mirel::DataSource& source) {
     free_ms3d(model);
     build_edges();
     build_draw_array();
+    m_volume = new float[(4 * static_cast<size_t>(m_edgeCount) + 3 * static_cast<size_t>(m_triangleCount)) * 4];
 }
 
 void Mesh::build_draw_array() {
@@ -126,4 +131,6 @@ void Mesh::scale(float sx, float sy, float sz) {
     }
     for (int i = 0; i < m_triangleCount; i++) compute_plane(m_triangles[i]);
     build_draw_array();
+    m_classified = false;
+    m_volumeBuilt = false;
 }

@@ -58,9 +58,11 @@ public:
     // Pairs every edge with its two triangles; throws mirel::BaseError when
     // the table is inconsistent. Called by load.
     void build_edges();
-    // light: position in the mesh's own coordinates.
+    // light: position in the mesh's own coordinates. Nothing to do when the
+    // light is where it was at the last call.
     void classify(const float light[3]);
-    // Needs classify with the same light first. Allocates nothing.
+    // Needs classify with the same light first. Allocates nothing: the
+    // corners go into an array made at load, kept while the light stays.
     void draw_shadow_volume(const float light[3]) const;
 
     int triangle_count() const { return m_triangleCount; }
@@ -75,6 +77,7 @@ private:
 
     void clear();
     void build_draw_array();
+    void build_volume(const float light[3]) const;
     void compute_plane(MeshTriangle& triangle) const;
 
     int32_t m_triangleCount = 0;
@@ -84,4 +87,14 @@ private:
     MeshVertex* m_vertices = nullptr;
     MeshEdge* m_edges = nullptr;
     float* m_drawArray = nullptr; // 3 x triangle count corners
+
+    bool m_classified = false; // the facings are for m_classifiedLight
+    float m_classifiedLight[3] = {0, 0, 0};
+    // The volume's corners (x, y, z, w): room for a quad per edge and a
+    // triangle per triangle; the sides first, then the caps.
+    float* m_volume = nullptr;
+    mutable int32_t m_volumeSides = 0; // corners
+    mutable int32_t m_volumeCaps = 0;
+    mutable bool m_volumeBuilt = false; // for m_volumeLight and the facings of then
+    mutable float m_volumeLight[3] = {0, 0, 0};
 };
