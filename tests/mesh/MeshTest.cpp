@@ -4,7 +4,10 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "mesh/Mesh.h"
 #include "mirel/core/MemoryDataSource.h"
@@ -162,4 +165,37 @@ TEST(MeshScale, RecomputesPlanesAndResetsFacing) {
     }
     EXPECT_LT(n[1], 0.0f); // positive factors keep the side the face looks to
     EXPECT_EQ(mesh.edge_count(), 6);
+}
+
+using V4 = std::array<float, 4>;
+
+// The volume kept between frames is the one of the light given now: moving
+// the light, back again, or scaling the mesh draws what a fresh mesh draws.
+TEST(ShadowVolume, AKeptVolumeFollowsTheLightAndTheScale) {
+    const FixtureModel tetrahedron =
+        fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}});
+    auto volume = [](Mesh& mesh, const float light[3]) {
+        mesh.classify(light);
+        gl_calls.clear();
+        mesh.draw_shadow_volume(light);
+        return std::make_pair(gl_blocks(GL_QUADS), gl_blocks(GL_TRIANGLES));
+    };
+    const float above[3] = {0.2f, 0.2f, 5}, aside[3] = {4, 0.3f, -0.5f};
+    Mesh kept, fresh;
+    load(kept, tetrahedron);
+    load(fresh, tetrahedron);
+    const auto first = volume(kept, above);
+    const auto moved = volume(kept, aside);
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(moved, volume(fresh, aside));
+    EXPECT_EQ(volume(kept, above), first);
+
+    kept.scale(2, 2, 2);
+    fresh.scale(2, 2, 2);
+    const auto scaled = volume(kept, above);
+    for (int t = 0; t < kept.triangle_count(); t++) EXPECT_NE(kept.triangles()[t].facing, FacingUnknown);
+    EXPECT_EQ(scaled, volume(fresh, above));
+    ASSERT_FALSE(scaled.second.empty());
+    // The lit top face's corners, now twice as far out.
+    EXPECT_EQ(scaled.second[0][1], (V4{2, 0, 0, 1}));
 }
