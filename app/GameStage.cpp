@@ -10,21 +10,23 @@
 
 namespace {
 
-// Everything that takes a shadow lies in the room; the box around it keeps
-// this much room beyond the walls, floor and ceiling, far more than the depth
-// buffer's resolution across the room.
+// What is seen from inside the room lies inside it: its walls, floor and
+// ceiling hide the rest (the ramps' and the snowman's feet below the floor).
+// The box around the room keeps this much beyond its surfaces, far more than
+// the depth buffer's resolution across the room.
 constexpr float ReceiverMargin = 1.0f; // world units
 // The camera's near plane lies within this distance of the eye.
 constexpr float NearPlaneReach = 0.2f; // world units
 
 // The volumes may be cut to the room only while the camera is in it.
 bool room_box(const float eye[3], float lo[3], float hi[3]) {
-    const float half[3] = {float(scene_shapes::RoomHalfX), float(scene_shapes::RoomCeiling),
-                           float(scene_shapes::RoomHalfZ)};
+    const float room_lo[3] = {-float(scene_shapes::RoomHalfX), 0, -float(scene_shapes::RoomHalfZ)};
+    const float room_hi[3] = {float(scene_shapes::RoomHalfX), float(scene_shapes::RoomCeiling),
+                              float(scene_shapes::RoomHalfZ)};
     for (int i = 0; i < 3; i++) {
-        lo[i] = (i == 1 ? 0.0f : -half[i]) - ReceiverMargin;
-        hi[i] = half[i] + ReceiverMargin;
-        if (!(eye[i] > lo[i] + NearPlaneReach && eye[i] < hi[i] - NearPlaneReach)) return false;
+        if (!(eye[i] > room_lo[i] + NearPlaneReach && eye[i] < room_hi[i] - NearPlaneReach)) return false;
+        lo[i] = room_lo[i] - ReceiverMargin;
+        hi[i] = room_hi[i] + ReceiverMargin;
     }
     return true;
 }
