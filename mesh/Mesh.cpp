@@ -80,7 +80,8 @@ void Mesh::load(mirel::DataSource& source) {
     free_ms3d(model);
     build_edges();
     build_draw_array();
-    m_volume = new float[(4 * static_cast<size_t>(m_edgeCount) + 3 * static_cast<size_t>(m_triangleCount)) * 4];
+    // Per edge a side quad and a fan triangle at most, per triangle a cap.
+    m_volume = new float[(7 * static_cast<size_t>(m_edgeCount) + 3 * static_cast<size_t>(m_triangleCount)) * 4];
 }
 
 void Mesh::build_draw_array() {

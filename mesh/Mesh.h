@@ -65,6 +65,8 @@ public:
     // corners go into an array made at load, kept while the light stays.
     void draw_shadow_volume(const float light[3]) const;
 
+    // Every edge between two triangles that run along it in opposite directions.
+    bool closed() const { return m_closed; }
     int triangle_count() const { return m_triangleCount; }
     int vertex_count() const { return m_vertexCount; }
     int edge_count() const { return m_edgeCount; }
@@ -88,10 +90,11 @@ private:
     MeshEdge* m_edges = nullptr;
     float* m_drawArray = nullptr; // 3 x triangle count corners
 
+    bool m_closed = false;
     bool m_classified = false; // the facings are for m_classifiedLight
     float m_classifiedLight[3] = {0, 0, 0};
-    // The volume's corners (x, y, z, w): room for a quad per edge and a
-    // triangle per triangle; the sides first, then the caps.
+    // The volume's corners (x, y, z, w): room for a quad and a triangle per
+    // edge and a triangle per triangle; the sides first, then the caps.
     float* m_volume = nullptr;
     mutable int32_t m_volumeSides = 0; // corners
     mutable int32_t m_volumeCaps = 0;

@@ -69,7 +69,11 @@ void Mesh::build_volume(const float light[3]) const {
     }
     m_volumeSides = static_cast<int32_t>((out - m_volume) / 4);
 
-    // Caps: the lit triangles where they are, the others pushed to infinity.
+    // Caps: the lit triangles where they are; at infinity, the others pushed
+    // there, or, for a closed mesh, a fan over the silhouette's far edges,
+    // which has the same border there and so the same count at every pixel
+    // (all of it lies at depth 1 and fails the depth test alike) from far
+    // fewer triangles.
     for (int i = 0; i < m_triangleCount; i++) {
         const MeshTriangle& t = m_triangles[i];
         const MeshVertex& p0 = m_vertices[t.vertex[0]];
@@ -79,10 +83,23 @@ void Mesh::build_volume(const float light[3]) const {
             out = put(out, p0.x, p0.y, p0.z, 1.0f);
             out = put(out, p1.x, p1.y, p1.z, 1.0f);
             out = put(out, p2.x, p2.y, p2.z, 1.0f);
-        } else {
+        } else if (!m_closed) {
             out = put(out, p0.x - lx, p0.y - ly, p0.z - lz, 0.0f);
             out = put(out, p1.x - lx, p1.y - ly, p1.z - lz, 0.0f);
             out = put(out, p2.x - lx, p2.y - ly, p2.z - lz, 0.0f);
+        }
+    }
+    if (m_closed && m_volumeSides > 0) {
+        // Each side quad's far edge, taken the other way round, closes a
+        // triangle with the first far corner of all.
+        const float* apex = m_volume + 4 * 2;
+        const float ax = apex[0], ay = apex[1], az = apex[2];
+        for (int q = 0; q < m_volumeSides; q += 4) {
+            const float* third = m_volume + 4 * (q + 2);
+            const float* fourth = m_volume + 4 * (q + 3);
+            out = put(out, ax, ay, az, 0.0f);
+            out = put(out, fourth[0], fourth[1], fourth[2], 0.0f);
+            out = put(out, third[0], third[1], third[2], 0.0f);
         }
     }
     m_volumeCaps = static_cast<int32_t>((out - m_volume) / 4) - m_volumeSides;
