@@ -19,5 +19,9 @@ private:
     DynamicsWorld* m_world = nullptr; // the one being drawn
 };
 
+// The room as the box of everything that takes a shadow, for the casters'
+// scissors, while the eye is inside it; else no box.
+void set_room_receivers(const float eye[3]);
+
 // The stage the game installs on its world; it holds no state between calls.
 GameStage& game_stage();

@@ -81,13 +81,43 @@ void medium_pass(Tesk::Device3D& device, Camera& camera, const float light[3], S
     glDisable(GL_LIGHTING);
 }
 
+// Back faces count up and front faces down where the depth test fails. Where
+// the device gives each side its own operations, one pass does both, with
+// counts that wrap around; they start from WrapZero, so that a pixel whose
+// count ends below its start is lit, as two passes (all increments, then the
+// decrements, which stop at 0) leave it. The two agree while fewer than 128
+// faces lie behind a pixel.
+constexpr int WrapZero = 128;
+
+void draw_volumes(Tesk::StencilState& stencil, Tesk::CullState& cull, SceneObjects& objects) {
+    if (stencil.separate_faces()) {
+        cull.enable(false);
+        stencil.set_face_operation(Tesk::CullBack, Tesk::StencilKeep, Tesk::StencilIncrementWrap, Tesk::StencilKeep);
+        stencil.set_face_operation(Tesk::CullFront, Tesk::StencilKeep, Tesk::StencilDecrementWrap, Tesk::StencilKeep);
+        objects.draw_shadows();
+        stencil.end_face_operations();
+        cull.enable(true);
+        cull.set_cull_face(Tesk::CullBack);
+        return;
+    }
+    cull.set_cull_face(Tesk::CullFront);
+    stencil.set_operation(Tesk::StencilKeep, Tesk::StencilIncrement, Tesk::StencilKeep);
+    objects.draw_shadows();
+    cull.set_cull_face(Tesk::CullBack);
+    stencil.set_operation(Tesk::StencilKeep, Tesk::StencilDecrement, Tesk::StencilKeep);
+    objects.draw_shadows();
+}
+
 void full_pass(Tesk::Device3D& device, Camera& camera, const float light[3], SceneObjects& objects) {
     Tesk::DepthTestState* depth = device.depth_test_state();
     Tesk::StencilState* stencil = device.stencil_state();
     Tesk::CullState* cull = device.cull_state();
     Tesk::BlendState* blend = device.blend_state();
 
+    const bool one_pass = stencil->separate_faces();
+    if (one_pass) device.clear_stencil(WrapZero);
     device.clear(Tesk::ClearColor | Tesk::ClearDepth | Tesk::ClearStencil);
+    if (one_pass) device.clear_stencil(0);
     load_projection(camera.aspect);
     load_view(camera);
     lit_set_up(light);
@@ -112,12 +142,7 @@ void full_pass(Tesk::Device3D& device, Camera& camera, const float light[3], Sce
     stencil->enable(true);
     glStencilFunc(GL_ALWAYS, 0, AllBits);
     stencil->set_write_mask(AllBits);
-    cull->set_cull_face(Tesk::CullFront);
-    stencil->set_operation(Tesk::StencilKeep, Tesk::StencilIncrement, Tesk::StencilKeep);
-    objects.draw_shadows();
-    cull->set_cull_face(Tesk::CullBack);
-    stencil->set_operation(Tesk::StencilKeep, Tesk::StencilDecrement, Tesk::StencilKeep);
-    objects.draw_shadows();
+    draw_volumes(*stencil, *cull, objects);
 
     // The light, added on the ambient surfaces outside every volume.
     glEnable(GL_LIGHTING);
@@ -127,7 +152,10 @@ void full_pass(Tesk::Device3D& device, Camera& camera, const float light[3], Sce
     blend->enable(true);
     blend->set_function(0, Tesk::BlendOne, Tesk::BlendOne);
     depth->set_function(Tesk::CompareEqual);
-    glStencilFunc(GL_EQUAL, 0, AllBits);
+    if (one_pass)
+        glStencilFunc(GL_GEQUAL, WrapZero, AllBits); // the count at or below its start
+    else
+        glStencilFunc(GL_EQUAL, 0, AllBits);
     stencil->set_operation(Tesk::StencilKeep, Tesk::StencilKeep, Tesk::StencilKeep);
     objects.draw_all();
 

@@ -15,6 +15,12 @@ void Mesh::clear() {
     delete[] m_triangles;
     delete[] m_vertices;
     delete[] m_edges;
+    delete[] m_drawArray;
+    m_drawArray = nullptr;
+    delete[] m_volume;
+    m_volume = nullptr;
+    m_classified = false;
+    m_volumeBuilt = false;
     m_triangles = nullptr;
     m_vertices = nullptr;
     m_edges = nullptr;
@@ -73,20 +79,49 @@ void Mesh::load(mirel::DataSource& source) {
     m_edgeCount = 0;
     free_ms3d(model);
     build_edges();
+    build_draw_array();
+    // Per edge a side quad and a fan triangle at most, per triangle a cap.
+    m_volume = new float[(7 * static_cast<size_t>(m_edgeCount) + 3 * static_cast<size_t>(m_triangleCount)) * 4];
 }
 
-void Mesh::draw() const {
-    glBegin(GL_TRIANGLES);
+void Mesh::build_draw_array() {
+    delete[] m_drawArray;
+    m_drawArray = new float[static_cast<size_t>(m_triangleCount > 0 ? m_triangleCount : 0) * 3 * DrawStride];
+    float* out = m_drawArray;
     for (int i = 0; i < m_triangleCount; i++) {
         const MeshTriangle& t = m_triangles[i];
-        glNormal3f(t.normal[0], t.normal[1], t.normal[2]);
         for (int c = 0; c < 3; c++) {
             const MeshVertex& v = m_vertices[t.vertex[c]];
-            glTexCoord2f(t.s[c], t.t[c]);
-            glVertex4f(v.x, v.y, v.z, 1.0f);
+            const float corner[DrawStride] = {v.x,         v.y,         v.z,    1.0f,  t.normal[0],
+                                              t.normal[1], t.normal[2], t.s[c], t.t[c]};
+            for (float f : corner) *out++ = f;
         }
     }
-    glEnd();
+}
+
+// One array draw of every corner: the positions with w = 1, as four floats
+// like glVertex4f would give them, so that the depths match the shadow
+// volume's caps to the bit.
+void Mesh::draw() const {
+    if (m_triangleCount <= 0) return;
+    const GLsizei stride = DrawStride * sizeof(float);
+    glVertexPointer(4, GL_FLOAT, stride, m_drawArray);
+    glNormalPointer(GL_FLOAT, stride, m_drawArray + 4);
+    glTexCoordPointer(2, GL_FLOAT, stride, m_drawArray + 7);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDrawArrays(GL_TRIANGLES, 0, 3 * m_triangleCount);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    // The current normal and texture coordinate are left as the last corner
+    // had them, as drawing corner by corner leaves them: what an object draws
+    // after its mesh without its own (the ramps' outlines) is lit and
+    // textured by them.
+    const MeshTriangle& last = m_triangles[m_triangleCount - 1];
+    glNormal3f(last.normal[0], last.normal[1], last.normal[2]);
+    glTexCoord2f(last.s[2], last.t[2]);
 }
 
 void Mesh::scale(float sx, float sy, float sz) {
@@ -96,4 +131,7 @@ void Mesh::scale(float sx, float sy, float sz) {
         m_vertices[i].z *= sz;
     }
     for (int i = 0; i < m_triangleCount; i++) compute_plane(m_triangles[i]);
+    build_draw_array();
+    m_classified = false;
+    m_volumeBuilt = false;
 }

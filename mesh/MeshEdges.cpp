@@ -32,9 +32,17 @@ bool has_corners(const MeshTriangle& t, unsigned a, unsigned b) {
     return false;
 }
 
+// Whether a and b follow each other in this order round the triangle.
+bool runs_along(const MeshTriangle& t, unsigned a, unsigned b) {
+    for (int c = 0; c < 3; c++)
+        if (t.vertex[c] == a && t.vertex[(c + 1) % 3] == b) return true;
+    return false;
+}
+
 } // namespace
 
 void Mesh::build_edges() {
+    m_closed = false;
     delete[] m_edges;
     const int slots = 3 * m_triangleCount;
     m_edges = new MeshEdge[slots > 0 ? slots : 0];
@@ -104,5 +112,13 @@ void Mesh::build_edges() {
 
     for (int i = 0; i < m_edgeCount; i++) {
         if (!m_edges[i].first || !m_edges[i].second) throw mirel::BaseError("Mesh is not manifold-2. Panic!");
+    }
+
+    // Closed and consistently wound: every edge between two triangles that
+    // run along it in opposite directions.
+    m_closed = true;
+    for (int i = 0; i < m_edgeCount && m_closed; i++) {
+        const MeshEdge& e = m_edges[i];
+        m_closed = e.first != e.second && runs_along(*e.second, e.b, e.a);
     }
 }

@@ -4,10 +4,13 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+
 #include "assets/DataLibrary.h"
 #include "mirel/core/DataSource.h"
 #include "mirel/image/Image.h"
 #include "sim/OdeBridge.h"
+#include "sim/ShadowScissor.h"
 #include "sound/SoundModule.h"
 #include "sound/SoundSystem.h"
 #include "tesk/Device.h"
@@ -56,6 +59,7 @@ SceneModel::~SceneModel() = default;
 
 void SceneModel::load(Tesk::Device3D* device, DataLibrary* library, const char* mesh_path, const char* texture_path) {
     m_mesh = load_mesh(library, mesh_path);
+    m_boundsFound = false;
     if (texture_path) {
         m_ownTexture = load_texture(device, library, texture_path);
         m_texture = m_ownTexture.get();
@@ -106,8 +110,52 @@ void SceneModel::build_shadow(const float light[3], const float position[3], con
     m_mesh->classify(m_shadowLight);
 }
 
+void SceneModel::find_bounds() {
+    const int count = m_mesh->vertex_count();
+    const MeshVertex* v = m_mesh->vertices();
+    for (int i = 0; i < count; i++) {
+        const float p[3] = {v[i].x, v[i].y, v[i].z};
+        for (int k = 0; k < 3; k++) {
+            m_low[k] = i ? std::min(m_low[k], p[k]) : p[k];
+            m_high[k] = i ? std::max(m_high[k], p[k]) : p[k];
+        }
+    }
+    m_boundsFound = count > 0;
+}
+
+// With the receivers in one box, the volume cannot change the count of a pixel
+// outside the window rectangle of its part inside the box: the rest of the
+// view is left out of the stencil passes.
+bool SceneModel::scissor_shadow(const float position[3], const float* quaternion) {
+    const float* lo = shadow_receivers_low();
+    const float* hi = shadow_receivers_high();
+    if (!lo || !hi) return false;
+    if (!m_boundsFound) find_bounds();
+    if (!m_boundsFound) return false;
+    float planes[6][4];
+    receiver_planes(lo, hi, position, quaternion, planes);
+    float modelview[16], projection[16], mvp[16];
+    int viewport[4];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    for (int c = 0; c < 4; c++)
+        for (int r = 0; r < 4; r++) {
+            float sum = 0;
+            for (int k = 0; k < 4; k++) sum += projection[4 * k + r] * modelview[4 * c + k];
+            mvp[4 * c + r] = sum;
+        }
+    int rect[4];
+    if (!shadow_rectangle(mvp, viewport, planes, m_low, m_high, m_shadowLight, rect)) return false;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect[0], rect[1], rect[2], rect[3]);
+    return true;
+}
+
 void SceneModel::draw_shadow(const float position[3], const float* quaternion) {
     place(position, quaternion);
+    const bool scissored = scissor_shadow(position, quaternion);
     m_mesh->draw_shadow_volume(m_shadowLight);
+    if (scissored) glDisable(GL_SCISSOR_TEST);
     pop();
 }

@@ -59,10 +59,17 @@ public:
     const float* shadow_light() const { return m_shadowLight; }
 
 private:
+    // The mesh's box, found on the first shadow (after any scaling).
+    void find_bounds();
+    bool scissor_shadow(const float position[3], const float* quaternion);
+
     std::unique_ptr<Mesh> m_mesh;
     std::unique_ptr<Tesk::Texture> m_ownTexture;
     Tesk::Texture* m_texture = nullptr;
     std::unique_ptr<Tesk::Transform> m_transform;
     Tesk::Device3D* m_device = nullptr;
     float m_shadowLight[3] = {0, 0, 0};
+    float m_low[3] = {0, 0, 0};
+    float m_high[3] = {0, 0, 0};
+    bool m_boundsFound = false;
 };

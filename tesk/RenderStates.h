@@ -30,6 +30,10 @@ enum StencilOp : int {
     StencilIncrement = 3,
     StencilDecrement = 4,
     StencilInvert = 5,
+    // Only for set_face_operation: increments and decrements that wrap
+    // around instead of stopping at the ends.
+    StencilIncrementWrap = 6,
+    StencilDecrementWrap = 7,
 };
 
 enum BlendFactor : int {
@@ -101,6 +105,16 @@ public:
     virtual unsigned int get_value_mask() = 0;
     virtual unsigned int get_write_mask() = 0;
     virtual bool is_enabled() = 0;
+    // Whether front and back faces can have operations of their own in one
+    // pass, with wrapping increments and decrements: set_face_operation.
+    virtual bool separate_faces() = 0;
+    // The operations for one side only: face CullFront for front faces, any
+    // other value for back faces; the wrapping operations are allowed. Does
+    // nothing when separate_faces() is false. The comparison and masks in
+    // force apply to both sides.
+    virtual void set_face_operation(int face, int pass, int depth_fail, int fail) = 0;
+    // Back to one set of operations for both sides: set_operation's.
+    virtual void end_face_operations() = 0;
 
 protected:
     ~StencilState() = default;

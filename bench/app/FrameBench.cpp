@@ -5,9 +5,14 @@
 // times and a ghost in the data folder, and the time reading those takes.
 // The runs use data folders of their own (XDG_DATA_HOME), empty but for that
 // case, so no record or ghost of the user's shows up.
-// Run from the build directory (it reads data.zip there) under an X server:
+// Run from the build directory (it reads data.zip there) under an X server
+// whose screen is larger than the largest window (1280x1024 will do):
 //
-//   cd build && ./bench/app/bench_frames [frames]
+//   cd build && ./bench/app/bench_frames [frames [detail [size]]]
+//
+// detail (low, medium or full) and size (640x480 or 1024x768) pick one row or
+// column of the table; scripts/bench-frames runs it the way players' machines
+// without a graphics card do and sums up several runs.
 
 #include <link.h>
 #include <stdlib.h>
@@ -28,6 +33,18 @@
 #include "app/records/GameRecords.h"
 #include "app/records/PlayRecords.h"
 #include "tesk/gl/GLDevice.h"
+#include "tesk/x11/GLXPlatform.h"
+
+// Xlib's few calls declared here: its header's Font and Status would clash
+// with the game's own names.
+struct _XDisplay;
+extern "C" {
+_XDisplay* XOpenDisplay(const char* name);
+int XCloseDisplay(_XDisplay* display);
+int XDefaultScreen(_XDisplay* display);
+int XDisplayWidth(_XDisplay* display, int screen);
+int XDisplayHeight(_XDisplay* display, int screen);
+}
 
 namespace {
 
@@ -134,6 +151,16 @@ int find_ode(dl_phdr_info* info, size_t, void*) {
     return 1;
 }
 
+// The X screen's size, or 0 x 0 without a display.
+void screen_size(int* width, int* height) {
+    *width = *height = 0;
+    _XDisplay* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    *width = XDisplayWidth(display, XDefaultScreen(display));
+    *height = XDisplayHeight(display, XDefaultScreen(display));
+    XCloseDisplay(display);
+}
+
 } // namespace
 
 void* operator new(size_t size) {
@@ -219,6 +246,8 @@ int main(int argc, char** argv) {
     const std::string empty_home = make_data_home();
     setenv("XDG_DATA_HOME", empty_home.c_str(), 1);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 300;
+    const char* only_detail = argc > 2 ? argv[2] : nullptr;
+    const char* only_size = argc > 3 ? argv[3] : nullptr;
     LaunchOptions options;
     options.sound_driver = SoundNone;
 
@@ -232,15 +261,32 @@ int main(int argc, char** argv) {
     const char* names[] = {"low", "medium", "full"};
     const int sizes[][2] = {{640, 480}, {1024, 768}};
     for (const auto& size : sizes) {
+        char dims[16];
+        std::snprintf(dims, sizeof dims, "%dx%d", size[0], size[1]);
+        if (only_size && std::strcmp(only_size, dims) != 0) continue;
         for (int detail = DetailLow; detail <= DetailFull; detail++) {
+            if (only_detail && std::strcmp(only_detail, names[detail]) != 0) continue;
             options.detail = static_cast<DetailLevel>(detail);
             options.width = static_cast<uint32_t>(size[0]);
             options.height = static_cast<uint32_t>(size[1]);
             s_measure = Measure();
             run_game(options, new CountedDevice(WarmUpFrames + frames + 1), PlayStages);
+            if (s_measure.measured == 0) {
+                // Most often the window does not fit on the screen.
+                int screen_w = 0, screen_h = 0;
+                screen_size(&screen_w, &screen_h);
+                if (screen_w <= size[0] + GLTesk::GLXPlatform::WindowMargin ||
+                    screen_h <= size[1] + GLTesk::GLXPlatform::WindowMargin)
+                    std::printf("%-8s %-10s %10s   no play: the window does not fit on the %dx%d X screen (one of "
+                                "1280x1024 takes it, such as Xvfb -screen 0 1280x1024x24)\n",
+                                names[detail], dims, "-", screen_w, screen_h);
+                else
+                    std::printf("%-8s %-10s %10s   no play: the game stopped before it (its message is on "
+                                "standard error)\n",
+                                names[detail], dims, "-");
+                continue;
+            }
             double ms = 1000.0 * s_measure.seconds / s_measure.measured;
-            char dims[16];
-            std::snprintf(dims, sizeof dims, "%dx%d", size[0], size[1]);
             std::printf("%-8s %-10s %10.2f %8.1f %12.2f %12.2f\n", names[detail], dims, ms, 1000.0 / ms,
                         static_cast<double>(s_measure.news) / s_measure.measured,
                         static_cast<double>(s_measure.ode_news) / s_measure.measured);

@@ -4,6 +4,11 @@
 #include "tesk/gl/GLStates.h"
 
 #include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+
+#include "tesk/gl/GLDevice.h"
 
 namespace GLTesk {
 
@@ -129,6 +134,86 @@ void GLAlphaTestState::get_function(int* compare, unsigned int* reference) {
 bool GLAlphaTestState::is_enabled() { return glIsEnabled(GL_ALPHA_TEST) != GL_FALSE; }
 
 // Stencil
+
+namespace {
+
+bool version_at_least(int major, int minor) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) return false;
+    char* rest = nullptr;
+    const long have_major = std::strtol(version, &rest, 10);
+    const long have_minor = rest && *rest == '.' ? std::strtol(rest + 1, nullptr, 10) : 0;
+    return have_major > major || (have_major == major && have_minor >= minor);
+}
+
+} // namespace
+
+GLStencilState::GLStencilState(GLDevice* device) : m_device(device) {
+    if (!use_faces(FacesSeparate)) use_faces(FacesTwoSided);
+}
+
+bool GLStencilState::use_faces(Faces faces) {
+    if (faces == FacesSeparate) {
+        if (!version_at_least(2, 0)) return false;
+        auto fn = reinterpret_cast<StencilOpSeparateFn>(m_device->get_proc_address("glStencilOpSeparate"));
+        if (!fn) return false;
+        m_opSeparate = fn;
+    } else if (faces == FacesTwoSided) {
+        if (!m_device->extension_present("GL_EXT_stencil_two_side")) return false;
+        if (!m_device->extension_present("GL_EXT_stencil_wrap") && !version_at_least(1, 4)) return false;
+        auto fn = reinterpret_cast<ActiveStencilFaceFn>(m_device->get_proc_address("glActiveStencilFaceEXT"));
+        if (!fn) return false;
+        m_activeFace = fn;
+    } else if (faces != FacesShared) {
+        return false;
+    }
+    end_face_operations();
+    m_faces = faces;
+    return true;
+}
+
+unsigned int GLStencilState::gl_face_op(int op) {
+    if (op == Tesk::StencilIncrementWrap) return GL_INCR_WRAP;
+    if (op == Tesk::StencilDecrementWrap) return GL_DECR_WRAP;
+    return gl_stencil_op(op);
+}
+
+void GLStencilState::set_face_operation(int face, int pass, int depth_fail, int fail) {
+    const GLenum side = face == Tesk::CullFront ? GL_FRONT : GL_BACK;
+    if (m_faces == FacesSeparate) {
+        m_opSeparate(side, gl_face_op(fail), gl_face_op(depth_fail), gl_face_op(pass));
+        return;
+    }
+    if (m_faces != FacesTwoSided) return;
+    if (!m_twoSideOn) {
+        // The back side has a comparison and write mask of its own here: it
+        // takes the front side's.
+        const GLint function = get_int(GL_STENCIL_FUNC), reference = get_int(GL_STENCIL_REF);
+        const GLuint value_mask = static_cast<GLuint>(get_int(GL_STENCIL_VALUE_MASK));
+        const GLuint write_mask = static_cast<GLuint>(get_int(GL_STENCIL_WRITEMASK));
+        glEnable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+        m_activeFace(GL_BACK);
+        glStencilFunc(static_cast<GLenum>(function), reference, value_mask);
+        glStencilMask(write_mask);
+        m_twoSideOn = true;
+    }
+    m_activeFace(side);
+    glStencilOp(gl_face_op(fail), gl_face_op(depth_fail), gl_face_op(pass));
+    m_activeFace(GL_FRONT);
+}
+
+void GLStencilState::end_face_operations() {
+    if (m_faces == FacesSeparate && m_opSeparate) {
+        // Both sides back to the front side's operations.
+        const GLint fail = get_int(GL_STENCIL_FAIL), depth_fail = get_int(GL_STENCIL_PASS_DEPTH_FAIL),
+                    pass = get_int(GL_STENCIL_PASS_DEPTH_PASS);
+        glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depth_fail), static_cast<GLenum>(pass));
+    }
+    if (m_twoSideOn) {
+        glDisable(GL_STENCIL_TEST_TWO_SIDE_EXT);
+        m_twoSideOn = false;
+    }
+}
 
 void GLStencilState::set_operation(int pass, int depth_fail, int fail) {
     // OpenGL takes them the other way round.

@@ -51,7 +51,15 @@ private:
 
 class GLStencilState final : public Tesk::StencilState {
 public:
-    explicit GLStencilState(GLDevice* device) : m_device(device) {}
+    // How the device gives faces their own operations.
+    enum Faces : int {
+        FacesShared = 0,   // not at all: one set of operations for both
+        FacesSeparate = 1, // OpenGL 2.0's glStencilOpSeparate
+        FacesTwoSided = 2, // EXT_stencil_two_side, with EXT_stencil_wrap (or OpenGL 1.4)
+    };
+
+    // Picks the first of OpenGL 2.0 and EXT_stencil_two_side the device has.
+    explicit GLStencilState(GLDevice* device);
     void set_operation(int pass, int depth_fail, int fail) override;
     void set_function(int compare, int reference) override;
     void set_value_mask(unsigned int mask) override;
@@ -62,10 +70,28 @@ public:
     unsigned int get_value_mask() override;
     unsigned int get_write_mask() override;
     bool is_enabled() override;
+    bool separate_faces() override { return m_faces != FacesShared; }
+    void set_face_operation(int face, int pass, int depth_fail, int fail) override;
+    void end_face_operations() override;
     GLDevice* device() const { return m_device; }
+
+    // The way in use, and another one, for devices that have several (or to
+    // do without); false, changing nothing, when the device lacks it.
+    Faces faces() const { return m_faces; }
+    bool use_faces(Faces faces);
+    // What set_face_operation sets for an engine value, wrapping ones included.
+    static unsigned int gl_face_op(int op);
+
+    using StencilOpSeparateFn = void (*)(unsigned int face, unsigned int fail, unsigned int depth_fail,
+                                         unsigned int pass);
+    using ActiveStencilFaceFn = void (*)(unsigned int face);
 
 private:
     GLDevice* m_device;
+    Faces m_faces = FacesShared;
+    StencilOpSeparateFn m_opSeparate = nullptr;
+    ActiveStencilFaceFn m_activeFace = nullptr;
+    bool m_twoSideOn = false;
 };
 
 class GLBlendState final : public Tesk::BlendState {

@@ -26,6 +26,7 @@
 #include "support/GameSession.h"
 #include "support/ScreenshotPicture.h"
 #include "support/XServer.h"
+#include "tesk/gl/GLStates.h"
 
 // Last: its macros (Status, None) would clash with the engine's names.
 #include <X11/Xlib.h>
@@ -184,7 +185,9 @@ FrameImage draw_view(DynamicsWorld& world, const GameView& view, int width, int 
     return image;
 }
 
-void check_game_frames(int width, int height, bool large) {
+// faces: how the stencil passes give volume faces their own operations;
+// FacesShared draws each volume twice, as devices without the means do.
+void check_game_frames(int width, int height, bool large, int faces = -1) {
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     std::srand(1); // the presents' places, as in a fresh process
     Script s;
@@ -192,6 +195,12 @@ void check_game_frames(int width, int height, bool large) {
     s.height = height;
     s.record = false;
     s.frames = LastViewFrame + 1;
+    bool faces_set = faces < 0;
+    s.after_setup = [&](GameScene&) {
+        if (faces < 0) return;
+        auto* stencil = static_cast<GLTesk::GLStencilState*>(running_device()->inner().stencil_state());
+        faces_set = stencil->use_faces(static_cast<GLTesk::GLStencilState::Faces>(faces));
+    };
     int drawn = 0, wanted = 0;
     for (const GameView& view : GameViews) wanted += !large || view.large;
     s.on_frame = [&](ScriptedDevice&, int frame) {
@@ -206,6 +215,7 @@ void check_game_frames(int width, int height, bool large) {
     };
     ASSERT_EQ(run_script(s).result, 0);
     EXPECT_EQ(drawn, wanted);
+    EXPECT_TRUE(faces_set);
 }
 
 // The models the viewer shows, its number-painted car body left out.
@@ -221,6 +231,17 @@ int run_viewer(const std::string& model, const std::string& shot) {
 } // namespace
 
 TEST_F(ReferenceFrames, GameAt640x480) { check_game_frames(640, 480, false); }
+
+// The same pictures from the other ways of counting the volumes' faces.
+TEST_F(ReferenceFrames, GameAt640x480InTwoPasses) {
+    if (writing_references()) GTEST_SKIP() << "the references come from the device's own way";
+    check_game_frames(640, 480, false, GLTesk::GLStencilState::FacesShared);
+}
+
+TEST_F(ReferenceFrames, GameAt640x480WithTwoSidedStencil) {
+    if (writing_references()) GTEST_SKIP() << "the references come from the device's own way";
+    check_game_frames(640, 480, false, GLTesk::GLStencilState::FacesTwoSided);
+}
 
 TEST_F(ReferenceFrames, GameAt1024x768) { check_game_frames(1024, 768, true); }
 

@@ -126,3 +126,31 @@ TEST(EdgeTable, LargestMeshTheFormatAllows) {
         ASSERT_EQ(e.second - e.first, shared ? 1 : 0) << "record " << i;
     }
 }
+
+// Closed: every edge between two triangles that run along it in opposite
+// directions; such meshes may close their volumes with a fan at infinity.
+TEST(EdgeTable, ClosedMeshesAreTold) {
+    struct Case {
+        const char* name;
+        int vertices;
+        std::vector<std::array<uint16_t, 3>> triangles;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"closed tetrahedron", 4, {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}}, true},
+        {"one face turned over", 4, {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}}, false},
+        {"open: one face missing", 4, {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}}, false},
+        {"single triangle", 3, {{0, 1, 2}}, false},
+        {"two tetrahedra sharing an edge",
+         6,
+         {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}, {0, 4, 1}, {0, 1, 5}, {1, 4, 5}, {0, 5, 4}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh;
+        load(mesh, fixture_mesh(points(c.vertices), c.triangles));
+        EXPECT_EQ(mesh.closed(), c.closed);
+    }
+    EXPECT_FALSE(Mesh().closed()) << "an empty mesh";
+}

@@ -4,7 +4,10 @@
 
 #include <GL/gl.h>
 
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "mesh/Mesh.h"
 #include "mirel/core/MemoryDataSource.h"
@@ -73,7 +76,10 @@ TEST(MeshLoad, KeepsCornersCoordinatesAndFileNormals) {
     EXPECT_EQ(t.corner_normals[2][0], 0.0f);
 }
 
-TEST(MeshDraw, OneFaceNormalThenEachCornerWithItsCoordinates) {
+// One array draw; each corner carries its face's normal and its own texture
+// coordinates, and the current normal and coordinates end as the last
+// corner's, as drawing corner by corner would leave them.
+TEST(MeshDraw, EachCornerWithItsFaceNormalAndCoordinates) {
     FixtureModel m = fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}, {0, 3, 1}});
     m.triangles[1].s = {0.1f, 0.2f, 0.3f};
     m.triangles[1].t = {0.6f, 0.5f, 0.4f};
@@ -81,23 +87,45 @@ TEST(MeshDraw, OneFaceNormalThenEachCornerWithItsCoordinates) {
     load(mesh, m);
     gl_calls.clear();
     mesh.draw();
-    ASSERT_EQ(gl_calls.size(), 2u + 2 * 7);
-    EXPECT_EQ(gl_calls.front().kind, GlCall::Begin);
+    ASSERT_EQ(gl_calls.size(), 2u + 6 * 3 + 2);
+    EXPECT_EQ(gl_calls.front().kind, GlCall::ArrayBegin);
     EXPECT_EQ(gl_calls.front().mode, static_cast<unsigned>(GL_TRIANGLES));
-    EXPECT_EQ(gl_calls.back().kind, GlCall::End);
-    const GlCall* second = &gl_calls[1 + 7];
-    EXPECT_EQ(second[0].kind, GlCall::Normal);
-    expect_vec(second[0].v.data(), 0, 1, 0);
+    EXPECT_EQ(gl_calls[1 + 6 * 3].kind, GlCall::End);
+    const GlCall* second = &gl_calls[1 + 3 * 3];
     const int corner[3] = {0, 3, 1};
     for (int c = 0; c < 3; c++) {
         SCOPED_TRACE(c);
-        EXPECT_EQ(second[1 + 2 * c].kind, GlCall::TexCoord);
-        EXPECT_EQ(second[1 + 2 * c].v[0], m.triangles[1].s[c]);
-        EXPECT_EQ(second[1 + 2 * c].v[1], m.triangles[1].t[c]);
-        EXPECT_EQ(second[2 + 2 * c].kind, GlCall::Vertex);
+        EXPECT_EQ(second[3 * c].kind, GlCall::Normal);
+        expect_vec(second[3 * c].v.data(), 0, 1, 0);
+        EXPECT_EQ(second[1 + 3 * c].kind, GlCall::TexCoord);
+        EXPECT_EQ(second[1 + 3 * c].v[0], m.triangles[1].s[c]);
+        EXPECT_EQ(second[1 + 3 * c].v[1], m.triangles[1].t[c]);
+        EXPECT_EQ(second[2 + 3 * c].kind, GlCall::Vertex);
         auto& p = m.vertices[corner[c]];
-        EXPECT_EQ(second[2 + 2 * c].v, (std::array<float, 4>{p[0], p[1], p[2], 1.0f}));
+        EXPECT_EQ(second[2 + 3 * c].v, (std::array<float, 4>{p[0], p[1], p[2], 1.0f}));
     }
+    const GlCall& normal = gl_calls[gl_calls.size() - 2];
+    const GlCall& coordinates = gl_calls.back();
+    ASSERT_EQ(normal.kind, GlCall::Normal);
+    expect_vec(normal.v.data(), 0, 1, 0);
+    ASSERT_EQ(coordinates.kind, GlCall::TexCoord);
+    EXPECT_EQ(coordinates.v[0], 0.3f);
+    EXPECT_EQ(coordinates.v[1], 0.4f);
+}
+
+// Scaling moves the corners the array draws, and their normals with them.
+TEST(MeshDraw, ScaledCornersAreDrawnScaled) {
+    FixtureModel m = fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    Mesh mesh;
+    load(mesh, m);
+    mesh.scale(2, 3, 1);
+    gl_calls.clear();
+    mesh.draw();
+    auto blocks = gl_blocks(GL_TRIANGLES);
+    ASSERT_EQ(blocks.size(), 1u);
+    ASSERT_EQ(blocks[0].size(), 3u);
+    EXPECT_EQ(blocks[0][1], (std::array<float, 4>{2, 0, 0, 1}));
+    EXPECT_EQ(blocks[0][2], (std::array<float, 4>{0, 3, 0, 1}));
 }
 
 TEST(MeshDraw, AnEmptyMeshDrawsNoVertex) {
@@ -137,4 +165,37 @@ TEST(MeshScale, RecomputesPlanesAndResetsFacing) {
     }
     EXPECT_LT(n[1], 0.0f); // positive factors keep the side the face looks to
     EXPECT_EQ(mesh.edge_count(), 6);
+}
+
+using V4 = std::array<float, 4>;
+
+// The volume kept between frames is the one of the light given now: moving
+// the light, back again, or scaling the mesh draws what a fresh mesh draws.
+TEST(ShadowVolume, AKeptVolumeFollowsTheLightAndTheScale) {
+    const FixtureModel tetrahedron =
+        fixture_mesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1}}, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}});
+    auto volume = [](Mesh& mesh, const float light[3]) {
+        mesh.classify(light);
+        gl_calls.clear();
+        mesh.draw_shadow_volume(light);
+        return std::make_pair(gl_blocks(GL_QUADS), gl_blocks(GL_TRIANGLES));
+    };
+    const float above[3] = {0.2f, 0.2f, 5}, aside[3] = {4, 0.3f, -0.5f};
+    Mesh kept, fresh;
+    load(kept, tetrahedron);
+    load(fresh, tetrahedron);
+    const auto first = volume(kept, above);
+    const auto moved = volume(kept, aside);
+    EXPECT_NE(moved, first);
+    EXPECT_EQ(moved, volume(fresh, aside));
+    EXPECT_EQ(volume(kept, above), first);
+
+    kept.scale(2, 2, 2);
+    fresh.scale(2, 2, 2);
+    const auto scaled = volume(kept, above);
+    for (int t = 0; t < kept.triangle_count(); t++) EXPECT_NE(kept.triangles()[t].facing, FacingUnknown);
+    EXPECT_EQ(scaled, volume(fresh, above));
+    ASSERT_FALSE(scaled.second.empty());
+    // The lit top face's corners, now twice as far out.
+    EXPECT_EQ(scaled.second[0][1], (V4{2, 0, 0, 1}));
 }

@@ -11,6 +11,7 @@
 #include "support/DeviceFixture.h"
 #include "tesk/RenderStates.h"
 #include "tesk/Texture.h"
+#include "tesk/gl/GLStates.h"
 #include "tesk/gl/GLTextureState.h"
 
 namespace {
@@ -228,6 +229,88 @@ TEST_F(RenderStateTest, StencilStateDrivesTheStencilBuffer) {
     glReadPixels(WindowWidth / 2, WindowHeight / 2, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
     EXPECT_EQ(s, 2);
     stencil->enable(false);
+}
+
+// Shadow volumes in one pass: back faces count up and front faces down where
+// the depth test fails, wrapping around, through each way the device offers;
+// without one, the faces keep sharing one set of operations.
+TEST_F(RenderStateTest, StencilFacesCountOnTheirOwn) {
+    auto* stencil = static_cast<GLTesk::GLStencilState*>(device().stencil_state());
+    Tesk::DepthTestState* depth = device().depth_test_state();
+    Tesk::CullState* cull = device().cull_state();
+    const GLTesk::GLStencilState::Faces chosen = stencil->faces();
+    EXPECT_NE(chosen, GLTesk::GLStencilState::FacesShared) << "Mesa has OpenGL 2.0";
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    cull->enable(false);
+    depth->enable(true);
+    depth->set_function(Tesk::CompareLess);
+    stencil->enable(true);
+    stencil->set_function(Tesk::CompareAlways, 0);
+    stencil->set_write_mask(0xff);
+    // Counter-clockwise faces the viewer, clockwise turns away.
+    auto quad = [](bool front) {
+        const float x[4] = {-1, 1, 1, -1}, y[4] = {-1, -1, 1, 1};
+        glBegin(GL_QUADS);
+        for (int i = 0; i < 4; i++) {
+            const int k = front ? i : 3 - i;
+            glVertex3f(x[k], y[k], 0);
+        }
+        glEnd();
+    };
+    struct Case {
+        int back, front;
+        GLubyte expected;
+    };
+    const Case cases[] = {{3, 1, 2}, {1, 3, 254}, {0, 1, 255}, {2, 2, 0}, {0, 0, 0}};
+    const GLTesk::GLStencilState::Faces ways[] = {GLTesk::GLStencilState::FacesSeparate,
+                                                  GLTesk::GLStencilState::FacesTwoSided};
+    int ways_tried = 0;
+    for (GLTesk::GLStencilState::Faces way : ways) {
+        if (!stencil->use_faces(way)) continue;
+        ways_tried++;
+        ASSERT_TRUE(stencil->separate_faces());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(way) + ": " + std::to_string(c.back) + " back, " + std::to_string(c.front) +
+                         " front");
+            device().clear_stencil(0);
+            device().clear_depth(0.0f); // everything fails the depth test
+            device().clear(Tesk::ClearDepth | Tesk::ClearStencil);
+            stencil->set_face_operation(Tesk::CullBack, Tesk::StencilKeep, Tesk::StencilIncrementWrap,
+                                        Tesk::StencilKeep);
+            stencil->set_face_operation(Tesk::CullFront, Tesk::StencilKeep, Tesk::StencilDecrementWrap,
+                                        Tesk::StencilKeep);
+            for (int i = 0; i < c.back; i++) quad(false);
+            for (int i = 0; i < c.front; i++) quad(true);
+            stencil->end_face_operations();
+            GLubyte s = 0;
+            glReadPixels(WindowWidth / 2, WindowHeight / 2, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
+            EXPECT_EQ(s, c.expected);
+        }
+        // Afterwards both sides follow set_operation again: a saturating
+        // decrement on a back face stops at 0.
+        device().clear(Tesk::ClearDepth | Tesk::ClearStencil);
+        stencil->set_operation(Tesk::StencilKeep, Tesk::StencilDecrement, Tesk::StencilKeep);
+        quad(false);
+        GLubyte s = 9;
+        glReadPixels(WindowWidth / 2, WindowHeight / 2, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
+        EXPECT_EQ(s, 0) << way;
+        EXPECT_EQ(gl_int(GL_STENCIL_BACK_PASS_DEPTH_FAIL), GL_DECR) << way;
+    }
+    EXPECT_EQ(ways_tried, 1 + device().extension_present("GL_EXT_stencil_two_side"));
+
+    ASSERT_TRUE(stencil->use_faces(GLTesk::GLStencilState::FacesShared));
+    EXPECT_FALSE(stencil->separate_faces());
+    stencil->set_operation(Tesk::StencilKeep, Tesk::StencilIncrement, Tesk::StencilKeep);
+    stencil->set_face_operation(Tesk::CullFront, Tesk::StencilKeep, Tesk::StencilDecrementWrap, Tesk::StencilKeep);
+    EXPECT_EQ(gl_int(GL_STENCIL_PASS_DEPTH_FAIL), GL_INCR) << "no face of its own without the means";
+    EXPECT_FALSE(stencil->use_faces(static_cast<GLTesk::GLStencilState::Faces>(7)));
+    EXPECT_TRUE(stencil->use_faces(chosen));
+    stencil->enable(false);
+    cull->enable(true);
 }
 
 TEST_F(RenderStateTest, BlendFactorsTranslateBothWays) {
