@@ -15,6 +15,7 @@
 #include "app/input/Gamepads.h"
 #include "app/input/MappingFile.h"
 #include "app/input/PadShaping.h"
+#include "tests/app/support/OnlyInput.h"
 
 using pad_test::VirtualPad;
 
@@ -140,13 +141,7 @@ TEST_F(PadTest, EachButtonDrivesOrActsAsTheLayoutSays) {
     };
     for (const Case& c : cases) {
         pad.button(c.button, true);
-        DriveInput in = read();
-        for (int d = 0; d < DriveControlCount; d++)
-            EXPECT_EQ(in.drive[d], d == c.drive ? 1.0f : 0.0f) << "button " << c.button << ", drive " << d;
-        for (int a = 0; a < ActionCount; a++) {
-            EXPECT_EQ(in.down[a], a == c.action) << "button " << c.button << ", action " << a;
-            EXPECT_EQ(in.pressed[a], a == c.action) << "button " << c.button << ", action " << a;
-        }
+        app_test::expect_only(read(), c.drive, c.action, "button " + std::to_string(c.button));
         pad.button(c.button, false);
         EXPECT_TRUE(at_rest(read())) << "button " << c.button;
     }
