@@ -9,9 +9,11 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "app/input/GameInput.h"
 #include "app/input/Gamepads.h"
+#include "tests/app/pad/VirtualPad.h"
 #include "tests/tesk/support/NullDevice.h"
 
 namespace {
@@ -24,22 +26,10 @@ public:
     bool key_down(int key) override { return key == 0xff52; }
 };
 
-SDL_Joystick* attach_pad() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "frimble bench pad";
-    int index = SDL_JoystickAttachVirtualEx(&desc);
-    return index < 0 ? nullptr : SDL_JoystickOpen(index);
-}
-
 void read_frames(benchmark::State& state, int pads) {
     SDL_InitSubSystem(SDL_INIT_JOYSTICK);
-    SDL_Joystick* sticks[2] = {};
-    for (int i = 0; i < pads; i++) sticks[i] = attach_pad();
+    std::optional<pad_test::VirtualPad> sticks[2];
+    for (int i = 0; i < pads; i++) sticks[i].emplace();
     Gamepads gamepads;
     if (!gamepads.start()) {
         state.SkipWithError("SDL's controllers did not start");
@@ -55,9 +45,9 @@ void read_frames(benchmark::State& state, int pads) {
         // Every frame the pads move: a stick, a trigger and a button change.
         state.PauseTiming();
         for (int i = 0; i < pads; i++) {
-            SDL_JoystickSetVirtualAxis(sticks[i], SDL_CONTROLLER_AXIS_LEFTX, static_cast<int16_t>(frame * 97));
-            SDL_JoystickSetVirtualAxis(sticks[i], SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<int16_t>(frame * 31));
-            SDL_JoystickSetVirtualButton(sticks[i], SDL_CONTROLLER_BUTTON_A, frame % 2);
+            sticks[i]->axis(SDL_CONTROLLER_AXIS_LEFTX, static_cast<int16_t>(frame * 97));
+            sticks[i]->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<int16_t>(frame * 31));
+            sticks[i]->button(SDL_CONTROLLER_BUTTON_A, frame % 2);
         }
         frame++;
         const long before = s_news;
@@ -66,9 +56,7 @@ void read_frames(benchmark::State& state, int pads) {
         news += s_news - before;
     }
     state.counters["news_per_read"] = benchmark::Counter(static_cast<double>(news) / static_cast<double>(frame));
-    for (SDL_Joystick* stick : sticks)
-        if (stick) SDL_JoystickClose(stick);
-    while (SDL_NumJoysticks() > 0) SDL_JoystickDetachVirtual(0);
+    for (std::optional<pad_test::VirtualPad>& stick : sticks) stick.reset();
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 

@@ -56,12 +56,16 @@ Tesk::Status GLDevice::mode(int width, int height, bool fullscreen, int depth) {
                 fullscreen, depth);
     Tesk::Status status = m_platform->check_mode(width, height, fullscreen, depth);
     if (status != Tesk::Ok) return status;
+    keep_mode(width, height, fullscreen, depth);
+    return Tesk::Ok;
+}
+
+void GLDevice::keep_mode(int width, int height, bool fullscreen, int depth) {
     m_width = width;
     m_height = height;
     m_fullscreen = fullscreen;
     m_depth = depth;
     m_stencilBits = 0;
-    return Tesk::Ok;
 }
 
 Tesk::Status GLDevice::open() {
@@ -106,12 +110,8 @@ void GLDevice::set_icons(const Tesk::IconImage* icons, int count) { m_platform->
 Tesk::Status GLDevice::desktop_fullscreen_mode(int width, int height, int depth) {
     Tesk::Status status = m_platform->prepare_desktop_fullscreen(width, height);
     if (status != Tesk::Ok) return status;
-    m_width = width;
-    m_height = height;
     // No display mode is switched, so none is restored on close.
-    m_fullscreen = false;
-    m_depth = depth;
-    m_stencilBits = 0;
+    keep_mode(width, height, false, depth);
     return Tesk::Ok;
 }
 

@@ -95,6 +95,9 @@ public:
 private:
     // Sets the viewport to the drawable when its size has changed.
     void follow_drawable();
+    // What the next open asks for, once the platform has taken the mode; the
+    // stencil bits start again from none.
+    void keep_mode(int width, int height, bool fullscreen, int depth);
 
     std::unique_ptr<GLPlatform> m_platform;
     bool m_live = false; // open, and not closed since: the context is current

@@ -2,6 +2,7 @@
 // test sets, and the rules that turn partial travel into demands.
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "app/CarControl.h"
 #include "app/Keys.h"
 #include "app/input/GameInput.h"
+#include "tests/app/support/OnlyInput.h"
 #include "tests/tesk/support/NullDevice.h"
 
 namespace {
@@ -62,13 +64,7 @@ TEST(KeyInput, EachKeyDrivesOrActsAsTheKeyTableSays) {
         KeyDevice device;
         GameInput input(nullptr);
         device.frame({code(c.key)}, {code(c.key)});
-        const DriveInput& in = input.read(device);
-        for (int d = 0; d < DriveControlCount; d++)
-            EXPECT_EQ(in.drive[d], d == c.drive ? 1.0f : 0.0f) << "key " << c.key << ", drive " << d;
-        for (int a = 0; a < ActionCount; a++) {
-            EXPECT_EQ(in.down[a], a == c.action) << "key " << c.key << ", action " << a;
-            EXPECT_EQ(in.pressed[a], a == c.action) << "key " << c.key << ", action " << a;
-        }
+        app_test::expect_only(input.read(device), c.drive, c.action, "key " + std::to_string(c.key));
     }
 }
 

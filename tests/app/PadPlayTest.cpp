@@ -3,7 +3,6 @@
 // a pad, or a quick finger, sees.
 
 #include <SDL.h>
-#include <ode/ode.h>
 
 #include <algorithm>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "app/input/Gamepads.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
-#include "sim/Present.h"
 
 using namespace app_test;
 using pad_test::VirtualPad;
@@ -228,14 +226,7 @@ TEST_F(PadPlay, CollectingAPresentBuzzesTheDrivingPad) {
     s.keys = {{KeySpace, 3, 4}};
     s.on_frame = [this](ScriptedDevice&, int frame) {
         if (frame == 2) first.reset(new VirtualPad(true));
-        if (frame == 35) {
-            DynamicsWorld* world = DynamicsWorld::instance();
-            auto* present = static_cast<Present*>(world->object(0));
-            const float* car = world->player()->position();
-            dBodySetPosition(present->body(), car[0] + 8, 1.5, car[2]);
-            dBodySetLinearVel(present->body(), 0, 0, 0);
-            dBodySetAngularVel(present->body(), 0, 0, 0);
-        }
+        if (frame == 35) put_present_ahead_of_the_car();
         if (frame == Before(40)) first->button(SDL_CONTROLLER_BUTTON_A, true);
     };
     GameRun run = run_script(s);

@@ -2,7 +2,6 @@
 // timer, collecting, the win, the restart rules, help, cameras and gravity.
 
 #include <GL/gl.h>
-#include <ode/ode.h>
 
 #include <cstdlib>
 #include <memory>
@@ -17,9 +16,9 @@
 #include "support/GameSession.h"
 #include "support/NewCounter.h"
 #include "app/PlayState.h"
+#include "sim/Present.h"
 #include "sim/DynamicsPlayer.h"
 #include "sim/DynamicsWorld.h"
-#include "sim/Present.h"
 #include "tesk/RenderStates.h"
 
 using namespace app_test;
@@ -76,13 +75,7 @@ TEST_F(PlayPhase, DrivingIntoAPresentCollectsIt) {
     // Once the car has settled, one present is set down on the floor ahead of
     // it (the car drives towards +x).
     s.on_frame = [](ScriptedDevice&, int frame) {
-        if (frame != 35) return;
-        DynamicsWorld* world = DynamicsWorld::instance();
-        auto* present = static_cast<Present*>(world->object(0));
-        const float* car = world->player()->position();
-        dBodySetPosition(present->body(), car[0] + 8, 1.5, car[2]);
-        dBodySetLinearVel(present->body(), 0, 0, 0);
-        dBodySetAngularVel(present->body(), 0, 0, 0);
+        if (frame == 35) put_present_ahead_of_the_car();
     };
     GameRun run = run_script(s);
     ASSERT_EQ(run.result, 0);

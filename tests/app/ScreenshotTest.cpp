@@ -77,6 +77,19 @@ const Box Banner = {90, 160, 560, 230};
 const Box IntroTextBand = {0, 350, 640, 440};
 const Box Snowman = {200, 100, 440, 350};
 
+// Plays to frame 20, where F1 opens the help page: *before is the frame just
+// ahead of it, *help the page 20 frames on, saved as shot-NAME.png.
+void open_help_page(const char* name, FrameImage* before, FrameImage* help) {
+    Script s;
+    s.frames = 41;
+    s.keys = {{KeyF1, 20, 20}};
+    s.on_frame = [&](ScriptedDevice&, int frame) {
+        if (frame == 19) *before = read_back_buffer(Width, Height);
+        if (frame == 40) *help = grab(name);
+    };
+    ASSERT_EQ(run_script(s).result, 0);
+}
+
 class Screenshots : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -210,15 +223,8 @@ TEST_F(Screenshots, EachCamera) {
 }
 
 TEST_F(Screenshots, HelpPage) {
-    Script s;
-    s.frames = 41;
-    s.keys = {{KeyF1, 20, 20}};
     FrameImage before, help;
-    s.on_frame = [&](ScriptedDevice&, int frame) {
-        if (frame == 19) before = read_back_buffer(Width, Height);
-        if (frame == 40) help = grab("help");
-    };
-    ASSERT_EQ(run_script(s).result, 0);
+    ASSERT_NO_FATAL_FAILURE(open_help_page("help", &before, &help));
     EXPECT_GT(text_pixels(help, HelpPage), text_pixels(before, HelpPage) + 2000);
     EXPECT_GT(text_pixels(help, {120, 52, 200, 72}), 50) << "\"HELP\" at the top";
 }
@@ -363,15 +369,8 @@ TEST_F(Screenshots, HudTextHasAShadowAndTheHelpPageAPanel) {
 
 // The game's help page, as a player sees it over the room.
 TEST_F(Screenshots, HelpPageOverItsPanel) {
-    Script s;
-    s.frames = 41;
-    s.keys = {{KeyF1, 20, 20}};
     FrameImage before, help;
-    s.on_frame = [&](ScriptedDevice&, int frame) {
-        if (frame == 19) before = read_back_buffer(Width, Height);
-        if (frame == 40) help = grab("help-panel");
-    };
-    ASSERT_EQ(run_script(s).result, 0);
+    ASSERT_NO_FATAL_FAILURE(open_help_page("help-panel", &before, &help));
     // Between two lines of the page, away from the letters.
     const Box gap = {108, 96, 118, 106};
     EXPECT_LT(mean_level(help, gap), 0.8 * mean_level(before, gap) + 1);

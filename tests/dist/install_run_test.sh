@@ -27,6 +27,21 @@ fail() {
     exit 1
 }
 
+# Looks at $window until it shows at least MinColours colours, and fails
+# when the game ($game) ends first or the frame stays empty. WHO names the
+# game in the messages, OUT and ERR are the files its output goes to.
+wait_for_intro() {
+    local who=$1 out=$2 err=$3 colours=0
+    for _ in $(seq $((StartTimeout * 2))); do
+        kill -0 "$game" 2>/dev/null || fail "$who ended before q; it said: $(cat "$out" "$err")"
+        import -window "$window" "$work/frame.png" 2>/dev/null &&
+            colours=$(convert "$work/frame.png" -format %k info:)
+        [ "$colours" -ge "$MinColours" ] && return 0
+        sleep 0.5
+    done
+    fail "$who showed only $colours colours: an empty frame"
+}
+
 prefix="$work/pre fix"
 games="$prefix/games"
 gamedata="$prefix/share/games/frimble"
@@ -85,15 +100,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 
 # The first thing shown is the intro: the snowman and the texts, not a
 # cleared frame. The set-up may take a moment, so look until it shows.
-colours=0
-for _ in $(seq $((StartTimeout * 2))); do
-    kill -0 "$game" 2>/dev/null || fail "the game ended before q; it said: $(cat "$work/game.out" "$work/game.err")"
-    import -window "$window" "$work/frame.png" 2>/dev/null &&
-        colours=$(convert "$work/frame.png" -format %k info:)
-    [ "$colours" -ge "$MinColours" ] && break
-    sleep 0.5
-done
-[ "$colours" -ge "$MinColours" ] || fail "the window showed only $colours colours: an empty frame"
+wait_for_intro "the game" "$work/game.out" "$work/game.err"
 
 # A real key press through XTEST, to the window holding the focus.
 xdotool windowfocus "$window"
@@ -130,15 +137,7 @@ window=$(timeout "$StartTimeout" xdotool search --sync --onlyvisible --name '^fr
     fail "no game window appeared without sound; it said: $(cat "$work/silent.out" "$work/silent.err")"
 [ "$(readlink "/proc/$game/exe")" = "$(readlink -f "$games/frimble-x11")" ] ||
     fail "the launcher did not exec frimble-x11 without sound (the process is $(readlink "/proc/$game/exe"))"
-colours=0
-for _ in $(seq $((StartTimeout * 2))); do
-    kill -0 "$game" 2>/dev/null || fail "the silent game ended before q; it said: $(cat "$work/silent.out" "$work/silent.err")"
-    import -window "$window" "$work/frame.png" 2>/dev/null &&
-        colours=$(convert "$work/frame.png" -format %k info:)
-    [ "$colours" -ge "$MinColours" ] && break
-    sleep 0.5
-done
-[ "$colours" -ge "$MinColours" ] || fail "the silent game showed only $colours colours"
+wait_for_intro "the silent game" "$work/silent.out" "$work/silent.err"
 xdotool windowfocus "$window"
 xdotool key q
 status=0

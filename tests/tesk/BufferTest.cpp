@@ -48,12 +48,7 @@ protected:
         DeviceTest::SetUp();
         if (HasFatalFailure()) return;
         device().reset_vertex_buffer();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
+        tesk_test::draw_in_clip_space();
     }
     void TearDown() override {
         device().reset_vertex_buffer();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/DeviceFixture.h"
 #include "support/FakeInput.h"
 #include "support/XServer.h"
 #include "tesk/Device.h"
@@ -274,12 +275,7 @@ TEST_F(DesktopWindowTest, TheViewportFollowsAResize) {
         // A clear fills it; a triangle over the whole view reaches its far corner.
         m_device->clear_color(0, 0, 0, 1);
         m_device->clear(Tesk::ClearColor | Tesk::ClearDepth);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_TEXTURE_2D);
+        tesk_test::draw_in_clip_space();
         glColor3f(1, 1, 1);
         glBegin(GL_QUADS);
         glVertex2f(-1, -1);

@@ -69,6 +69,19 @@ protected:
         return until([&] { m_device->update(); }, done);
     }
 
+    // Pumps the device for the given time and counts the frames that saw the
+    // key pressed: a key's events need not all come in the same round.
+    int frames_pressed(int key, int milliseconds) {
+        int frames = 0;
+        until([&] { m_device->update(); },
+              [&] {
+                  if (m_device->key_pressed(key)) frames++;
+                  return false;
+              },
+              milliseconds);
+        return frames;
+    }
+
     std::vector<unsigned int> held() {
         return std::vector<unsigned int>(window().held_keys(), window().held_keys() + window().held_count());
     }
@@ -243,15 +256,7 @@ TEST_F(WindowInputTest, AKeyTappedBetweenTwoFramesIsSeenAsPressedOnce) {
             input().key(XK_F2, true);
             input().key(XK_F2, false);
         }
-        int pressed_frames = 0;
-        // Both events need not come in the same round: count what the frames saw.
-        until([&] { device().update(); },
-              [&] {
-                  if (device().key_pressed(XK_F2)) pressed_frames++;
-                  return false;
-              },
-              300);
-        EXPECT_EQ(pressed_frames, 1) << c.name;
+        EXPECT_EQ(frames_pressed(XK_F2, 300), 1) << c.name;
         EXPECT_FALSE(device().key_down(XK_F2)) << c.name;
     }
 }
@@ -264,13 +269,7 @@ TEST_F(WindowInputTest, AHeldKeyIsPressedOnceWhateverTheAutoRepeat) {
     XkbSetAutoRepeatRate(input().display(), XkbUseCoreKbd, 100, 20);
     XSync(input().display(), False);
     input().key(XK_Right, true);
-    int pressed_frames = 0;
-    until([&] { device().update(); },
-          [&] {
-              if (device().key_pressed(XK_Right)) pressed_frames++;
-              return false;
-          },
-          600);
+    const int pressed_frames = frames_pressed(XK_Right, 600);
     EXPECT_TRUE(device().key_down(XK_Right));
     input().key(XK_Right, false);
     ASSERT_TRUE(frames_until([&] { return !device().key_down(XK_Right); }));

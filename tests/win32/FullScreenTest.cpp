@@ -11,12 +11,32 @@
 #include "tesk/gl/GLDevice.h"
 #include "win32/WGLPlatform.h"
 
-TEST(WindowFullScreen, SwitchesTheDisplayAndRestoresItAfterAPause) {
+namespace {
+
+// A device asked for full screen at 640 x 480, on a display in another mode;
+// the test is skipped where the display has no such mode.
+class WindowFullScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (device.mode(640, 480, true, 32) == Tesk::NoVideoMode) GTEST_SKIP() << "the display has no 640 x 480 mode";
+        ASSERT_NE(desktop_width, 640) << "the display must start in another mode";
+    }
+
     const int desktop_width = GetSystemMetrics(SM_CXSCREEN);
     const int desktop_height = GetSystemMetrics(SM_CYSCREEN);
     GLTesk::GLDevice device;
-    if (device.mode(640, 480, true, 32) == Tesk::NoVideoMode) GTEST_SKIP() << "the display has no 640 x 480 mode";
-    ASSERT_NE(desktop_width, 640) << "the display must start in another mode";
+};
+
+void expect_client_size(HWND window, int width, int height) {
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, width) << "the client area's width";
+    EXPECT_EQ(client.bottom, height) << "the client area's height";
+}
+
+} // namespace
+
+TEST_F(WindowFullScreen, SwitchesTheDisplayAndRestoresItAfterAPause) {
     ASSERT_EQ(device.open(), Tesk::Ok);
     EXPECT_TRUE(device.fullscreen()) << "the switch succeeded";
 
@@ -26,10 +46,7 @@ TEST(WindowFullScreen, SwitchesTheDisplayAndRestoresItAfterAPause) {
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 480);
     EXPECT_TRUE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 640);
-    EXPECT_EQ(client.bottom, 480);
+    expect_client_size(window, 640, 480);
     EXPECT_TRUE(platform.window().fullscreen()) << "an active full-screen window hides the cursor";
 
     const auto start = std::chrono::steady_clock::now();
@@ -43,9 +60,7 @@ TEST(WindowFullScreen, SwitchesTheDisplayAndRestoresItAfterAPause) {
 // Wine writes the registry's display mode when it first sees the display
 // change, which can be the game's own switch: then the registry names the
 // game's mode, and the desktop's mode must come back all the same.
-TEST(WindowFullScreen, RestoresTheDesktopModeWhenTheRegistryNamesTheGamesMode) {
-    GLTesk::GLDevice device;
-    if (device.mode(640, 480, true, 32) == Tesk::NoVideoMode) GTEST_SKIP() << "the display has no 640 x 480 mode";
+TEST_F(WindowFullScreen, RestoresTheDesktopModeWhenTheRegistryNamesTheGamesMode) {
     DEVMODEA desktop = {};
     desktop.dmSize = sizeof desktop;
     ASSERT_TRUE(EnumDisplaySettingsA(nullptr, ENUM_CURRENT_SETTINGS, &desktop));
@@ -76,12 +91,7 @@ TEST(WindowFullScreen, RestoresTheDesktopModeWhenTheRegistryNamesTheGamesMode) {
 // F11 out of the switched mode: the desktop's mode at once, a captioned
 // window of the game's size; F11 again covers the monitor at the desktop's
 // mode, and closing has no mode left to restore.
-TEST(WindowFullScreen, ToggleLeavesTheSwitchedModeForTheWindowAndComesBackBorderless) {
-    const int desktop_width = GetSystemMetrics(SM_CXSCREEN);
-    const int desktop_height = GetSystemMetrics(SM_CYSCREEN);
-    GLTesk::GLDevice device;
-    if (device.mode(640, 480, true, 32) == Tesk::NoVideoMode) GTEST_SKIP() << "the display has no 640 x 480 mode";
-    ASSERT_NE(desktop_width, 640) << "the display must start in another mode";
+TEST_F(WindowFullScreen, ToggleLeavesTheSwitchedModeForTheWindowAndComesBackBorderless) {
     ASSERT_EQ(device.open(), Tesk::Ok);
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 640);
     HWND window = GLTesk::WGLPlatform::of(device).window().window();
@@ -93,18 +103,13 @@ TEST(WindowFullScreen, ToggleLeavesTheSwitchedModeForTheWindowAndComesBackBorder
     EXPECT_FALSE(device.fullscreen());
     EXPECT_TRUE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
     EXPECT_FALSE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 640);
-    EXPECT_EQ(client.bottom, 480);
+    expect_client_size(window, 640, 480);
 
     ASSERT_EQ(device.toggle_fullscreen(), Tesk::Ok);
     EXPECT_TRUE(device.fullscreen_now());
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktop_width) << "no switch for the desktop's own size";
     EXPECT_FALSE(GetWindowLongA(window, GWL_STYLE) & WS_CAPTION);
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, desktop_width);
-    EXPECT_EQ(client.bottom, desktop_height);
+    expect_client_size(window, desktop_width, desktop_height);
 
     const auto start = std::chrono::steady_clock::now();
     device.close();

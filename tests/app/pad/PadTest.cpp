@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "app/input/Gamepads.h"
 #include "app/input/MappingFile.h"
 #include "app/input/PadShaping.h"
+#include "tests/app/support/OnlyInput.h"
 
 using pad_test::VirtualPad;
 
@@ -62,6 +64,26 @@ protected:
     }
 
     std::unique_ptr<Gamepads> pads;
+};
+
+// The same with one virtual pad plugged in after the start, and read once.
+class OnePadTest : public PadTest {
+protected:
+    void SetUp() override {
+        PadTest::SetUp();
+        if (HasFatalFailure()) return;
+        start();
+        if (HasFatalFailure()) return;
+        pad.emplace();
+        ASSERT_TRUE(pad->ok()) << SDL_GetError();
+        read();
+    }
+    void TearDown() override {
+        pad.reset();
+        PadTest::TearDown();
+    }
+
+    std::optional<VirtualPad> pad;
 };
 
 bool at_rest(const DriveInput& in) {
@@ -112,11 +134,7 @@ TEST_F(PadTest, NoPadGivesAnInputAtRest) {
 }
 
 // Each button in SDL's standard names and what it does.
-TEST_F(PadTest, EachButtonDrivesOrActsAsTheLayoutSays) {
-    start();
-    VirtualPad pad;
-    ASSERT_TRUE(pad.ok()) << SDL_GetError();
-    read();
+TEST_F(OnePadTest, EachButtonDrivesOrActsAsTheLayoutSays) {
     ASSERT_EQ(pads->count(), 1);
     struct Case {
         SDL_GameControllerButton button;
@@ -139,74 +157,56 @@ TEST_F(PadTest, EachButtonDrivesOrActsAsTheLayoutSays) {
         {SDL_CONTROLLER_BUTTON_GUIDE, -1, -1},
     };
     for (const Case& c : cases) {
-        pad.button(c.button, true);
-        DriveInput in = read();
-        for (int d = 0; d < DriveControlCount; d++)
-            EXPECT_EQ(in.drive[d], d == c.drive ? 1.0f : 0.0f) << "button " << c.button << ", drive " << d;
-        for (int a = 0; a < ActionCount; a++) {
-            EXPECT_EQ(in.down[a], a == c.action) << "button " << c.button << ", action " << a;
-            EXPECT_EQ(in.pressed[a], a == c.action) << "button " << c.button << ", action " << a;
-        }
-        pad.button(c.button, false);
+        pad->button(c.button, true);
+        app_test::expect_only(read(), c.drive, c.action, "button " + std::to_string(c.button));
+        pad->button(c.button, false);
         EXPECT_TRUE(at_rest(read())) << "button " << c.button;
     }
 }
 
-TEST_F(PadTest, StickAndTriggersDriveInProportion) {
-    start();
-    VirtualPad pad;
-    ASSERT_TRUE(pad.ok()) << SDL_GetError();
-    read();
-    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -16384);
-    pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.55f);
+TEST_F(OnePadTest, StickAndTriggersDriveInProportion) {
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, -16384);
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.55f);
     DriveInput in = read();
     EXPECT_NEAR(in.drive[DriveLeft], (0.5f - 0.15f) / 0.85f, 1e-3f);
     EXPECT_EQ(in.drive[DriveRight], 0);
     EXPECT_NEAR(in.drive[DriveForward], 0.5f, 1e-3f);
     EXPECT_EQ(in.drive[DriveReverse], 0);
     EXPECT_NEAR(in.steering(), (0.5f - 0.15f) / 0.85f, 1e-3f);
-    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
-    pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
-    pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1);
+    pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1);
     in = read();
     EXPECT_EQ(in.drive[DriveRight], 1);
     EXPECT_EQ(in.drive[DriveForward], 0);
     EXPECT_EQ(in.drive[DriveReverse], 1);
-    EXPECT_EQ(pads->driver(), pad.instance_id());
+    EXPECT_EQ(pads->driver(), pad->instance_id());
 }
 
 // Start held over several frames is one press; pressed and let go before
 // the game looked, it is still one.
-TEST_F(PadTest, StartIsOnePressWhetherHeldOrTappedBetweenFrames) {
-    start();
-    VirtualPad pad;
-    ASSERT_TRUE(pad.ok()) << SDL_GetError();
-    read();
-    pad.button(SDL_CONTROLLER_BUTTON_START, true);
+TEST_F(OnePadTest, StartIsOnePressWhetherHeldOrTappedBetweenFrames) {
+    pad->button(SDL_CONTROLLER_BUTTON_START, true);
     int presses = 0;
     for (int frame = 0; frame < 5; frame++) presses += read().pressed[ActionBegin];
     EXPECT_EQ(presses, 1);
-    pad.button(SDL_CONTROLLER_BUTTON_START, false);
+    pad->button(SDL_CONTROLLER_BUTTON_START, false);
     EXPECT_FALSE(read().down[ActionBegin]);
 
-    pad.tap(SDL_CONTROLLER_BUTTON_START);
+    pad->tap(SDL_CONTROLLER_BUTTON_START);
     DriveInput in = read();
     EXPECT_TRUE(in.pressed[ActionBegin]);
     EXPECT_TRUE(in.down[ActionBegin]);
     EXPECT_FALSE(read().pressed[ActionBegin]);
     // A tapped driving button drives for one frame.
-    pad.tap(SDL_CONTROLLER_BUTTON_A);
+    pad->tap(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(read().drive[DriveForward], 1);
     EXPECT_EQ(read().drive[DriveForward], 0);
 }
 
 // Start that skipped the intro, still held when play begins, is no press.
-TEST_F(PadTest, ArmingTakesWhatIsHeldAsNoPress) {
-    start();
-    VirtualPad pad;
-    ASSERT_TRUE(pad.ok()) << SDL_GetError();
-    read();
-    pad.button(SDL_CONTROLLER_BUTTON_START, true);
+TEST_F(OnePadTest, ArmingTakesWhatIsHeldAsNoPress) {
+    pad->button(SDL_CONTROLLER_BUTTON_START, true);
     EXPECT_TRUE(read().pressed[ActionBegin]); // the intro's last frame
     pads->arm();
     DriveInput in = read();
@@ -214,16 +214,12 @@ TEST_F(PadTest, ArmingTakesWhatIsHeldAsNoPress) {
     EXPECT_FALSE(in.pressed[ActionBegin]);
 }
 
-TEST_F(PadTest, UnpluggingTheDrivingPadLeavesNothingHeldAndSaysSo) {
-    start();
-    VirtualPad pad;
-    ASSERT_TRUE(pad.ok()) << SDL_GetError();
-    read();
-    pad.trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
-    pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+TEST_F(OnePadTest, UnpluggingTheDrivingPadLeavesNothingHeldAndSaysSo) {
+    pad->trigger(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 1);
+    pad->button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
     ASSERT_EQ(read().drive[DriveForward], 1);
-    const SDL_JoystickID first = pad.instance_id();
-    pad.unplug();
+    const SDL_JoystickID first = pad->instance_id();
+    pad->unplug();
     DriveInput in = read();
     EXPECT_TRUE(in.driver_lost);
     EXPECT_TRUE(at_rest(in));
@@ -232,14 +228,14 @@ TEST_F(PadTest, UnpluggingTheDrivingPadLeavesNothingHeldAndSaysSo) {
     EXPECT_FALSE(read().driver_lost);
 
     // Plugged in again: a new instance id, and a button held from the start drives at once.
-    pad.plug();
-    ASSERT_TRUE(pad.ok()) << SDL_GetError();
-    EXPECT_NE(pad.instance_id(), first);
-    pad.button(SDL_CONTROLLER_BUTTON_A, true);
+    pad->plug();
+    ASSERT_TRUE(pad->ok()) << SDL_GetError();
+    EXPECT_NE(pad->instance_id(), first);
+    pad->button(SDL_CONTROLLER_BUTTON_A, true);
     in = read();
     EXPECT_EQ(pads->count(), 1);
     EXPECT_EQ(in.drive[DriveForward], 1);
-    EXPECT_EQ(pads->driver(), pad.instance_id());
+    EXPECT_EQ(pads->driver(), pad->instance_id());
 }
 
 TEST_F(PadTest, TwoPadsDriveTogetherAndOnlyTheDriversUnplugCounts) {

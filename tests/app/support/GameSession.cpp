@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <ode/ode.h>
+
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -151,6 +153,15 @@ GameRun run_script(const Script& script) {
     s_run = nullptr;
     s_device = nullptr;
     return run;
+}
+
+void put_present_ahead_of_the_car() {
+    DynamicsWorld* world = DynamicsWorld::instance();
+    auto* present = static_cast<Present*>(world->object(0));
+    const float* car = world->player()->position();
+    dBodySetPosition(present->body(), car[0] + 8, 1.5, car[2]);
+    dBodySetLinearVel(present->body(), 0, 0, 0);
+    dBodySetAngularVel(present->body(), 0, 0, 0);
 }
 
 bool game_display(std::string* why) {

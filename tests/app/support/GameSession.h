@@ -92,6 +92,10 @@ ScriptedDevice* running_device();
 // Runs the script in its folder, by default the build directory, where data.zip is.
 GameRun run_script(const Script& script);
 
+// Sets present 0 down on the floor 8 units ahead of the car (towards +x),
+// at rest: the car reaches it by driving straight on.
+void put_present_ahead_of_the_car();
+
 // A display for the game: the shared one or a server of the test's own.
 // Returns false with the reason when none can be had.
 bool game_display(std::string* why);

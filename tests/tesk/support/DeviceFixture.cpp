@@ -55,4 +55,13 @@ std::vector<uint8_t> DeviceTest::read_pixels(int x, int y, int width, int height
     return rgba;
 }
 
+void draw_in_clip_space() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+}
+
 } // namespace tesk_test

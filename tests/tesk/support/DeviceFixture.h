@@ -58,4 +58,8 @@ private:
     inline static std::string s_failure;
 };
 
+// Identity projection and model-view, no depth test and no texture: a vertex
+// lands where its clip-space position says, in the current colour.
+void draw_in_clip_space();
+
 } // namespace tesk_test
