@@ -2,9 +2,9 @@
 // frame at each detail level and window size, the time from start to the
 // first intro frame, and the operator new calls per play frame once play
 // runs, ODE's apart from the rest; then full detail again with ten best
-// times and a ghost in the data folder, and the time reading those takes.
-// The runs use data folders of their own (XDG_DATA_HOME), empty but for that
-// case, so no record or ghost of the user's shows up.
+// times in the data folder, the ghost hidden and shown, and the time reading
+// those takes. The runs use data folders of their own (XDG_DATA_HOME), empty
+// but for those cases, so no record or ghost of the user's shows up.
 // Run from the build directory (it reads data.zip there) under an X server
 // whose screen is larger than the largest window (1280x1024 will do):
 //
@@ -293,22 +293,28 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Full detail, with and without a ghost and the best times, in turns.
+    // Full detail with no records, with the best times and the ghost hidden,
+    // and with both, in turns: the ghost's own cost is the last against the
+    // second, whose panel of best times it shares.
     const std::string records_home = make_data_home();
     write_records(records_home);
+    const std::string hidden_home = make_data_home();
+    write_records(hidden_home);
+    GameRecords(hidden_home + "/frimble", stderr).set_ghost_on(false);
     options.detail = DetailFull;
     options.width = 640;
     options.height = 480;
-    const char* cases[] = {"full, no ghost", "full, ghost"};
-    const std::string* homes[] = {&empty_home, &records_home};
-    // The machine's load drifts: the two cases take turns, and each turn's
+    constexpr int Cases = 3;
+    const char* cases[Cases] = {"full, no records", "full, ghost hidden", "full, ghost"};
+    const std::string* homes[Cases] = {&empty_home, &hidden_home, &records_home};
+    // The machine's load drifts: the cases take turns, and each turn's
     // ratio counts, the median of them reported, in wall-clock time and in
     // the processor time the process took (less moved by other programs).
     constexpr int Turns = 7;
-    double wall_ratios[Turns], cpu_ratios[Turns];
+    double wall_ratios[Turns], cpu_ratios[Turns], all_ratios[Turns];
     for (int turn = 0; turn < Turns; turn++) {
-        double wall[2], cpu[2];
-        for (int c = 0; c < 2; c++) {
+        double wall[Cases], cpu[Cases];
+        for (int c = 0; c < Cases; c++) {
             setenv("XDG_DATA_HOME", homes[c]->c_str(), 1);
             s_measure = Measure();
             run_game(options, new CountedDevice(WarmUpFrames + frames + 1), PlayStages);
@@ -317,19 +323,24 @@ int main(int argc, char** argv) {
             std::printf("%-16s 640x480 %10.2f ms/frame %10.2f cpu ms/frame %8.2f news/frame\n", cases[c], wall[c],
                         cpu[c], static_cast<double>(s_measure.news) / s_measure.measured);
         }
-        wall_ratios[turn] = wall[1] / wall[0];
-        cpu_ratios[turn] = cpu[1] / cpu[0];
+        wall_ratios[turn] = wall[2] / wall[1];
+        cpu_ratios[turn] = cpu[2] / cpu[1];
+        all_ratios[turn] = wall[2] / wall[0];
     }
     std::sort(wall_ratios, wall_ratios + Turns);
     std::sort(cpu_ratios, cpu_ratios + Turns);
+    std::sort(all_ratios, all_ratios + Turns);
     std::printf("the ghost's cost at full detail, median of %d turns: %+.1f %% wall clock (%+.1f to %+.1f %%), "
                 "%+.1f %% processor time (%+.1f to %+.1f %%)\n",
                 Turns, 100.0 * (wall_ratios[Turns / 2] - 1), 100.0 * (wall_ratios[0] - 1),
                 100.0 * (wall_ratios[Turns - 1] - 1), 100.0 * (cpu_ratios[Turns / 2] - 1), 100.0 * (cpu_ratios[0] - 1),
                 100.0 * (cpu_ratios[Turns - 1] - 1));
+    std::printf("the best times and the ghost together against no records, median: %+.1f %% wall clock\n",
+                100.0 * (all_ratios[Turns / 2] - 1));
     std::printf("reading ten best times and a %d-second ghost: %.3f ms\n", GhostBenchSeconds,
                 records_start_ms(records_home));
     remove_folder(records_home);
+    remove_folder(hidden_home);
     remove_folder(empty_home);
     return 0;
 }
