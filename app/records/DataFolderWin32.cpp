@@ -2,13 +2,14 @@
 
 #include "app/records/DataFolder.h"
 
+#include "app/records/DataFolderSystem.h"
+
 #include <windows.h>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int MaxAsideNames = 100;
 constexpr int LockTries = 1000;
 constexpr DWORD LockWaitMs = 5; // 5 s in all
 constexpr const wchar_t* LockName = L"\\best-times.lock";
@@ -31,18 +32,6 @@ std::string narrow(const wchar_t* text) {
     return out;
 }
 
-std::string system_text(const std::string& context) {
-    DWORD code = GetLastError();
-    char text[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-    std::string out = context + ": " + text;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // A file that another game is reading at that moment cannot be replaced or
 // moved: such a move is tried again for a while.
 bool move_file(const std::string& from, const std::string& to, DWORD flags) {
@@ -55,6 +44,28 @@ bool move_file(const std::string& from, const std::string& to, DWORD flags) {
 }
 
 } // namespace
+
+namespace data_folder_system {
+
+bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool move_aside_to(const std::string& from, const std::string& to) {
+    return move_file(from, to, MOVEFILE_WRITE_THROUGH);
+}
+
+std::string system_text(const std::string& context) {
+    DWORD code = GetLastError();
+    char text[512] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+    std::string out = context + ": " + text;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+} // namespace data_folder_system
+
+using data_folder_system::system_text;
 
 std::string DataFolder::user_folder() {
     const wchar_t* data = _wgetenv(L"APPDATA");
@@ -152,23 +163,6 @@ bool DataFolder::replace(const char* name, const void* data, size_t size, std::s
     if (!move_file(fresh, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         why = system_text("cannot rename " + fresh + " over " + target);
         DeleteFileW(wide(fresh).c_str());
-        return false;
-    }
-    return true;
-}
-
-bool DataFolder::move_aside(const char* name, std::string& why) const {
-    const std::string from = file(name);
-    std::string to = from + ".bad";
-    for (int n = 2; exists(to); n++) {
-        if (n > MaxAsideNames) {
-            why = "too many damaged copies beside " + from;
-            return false;
-        }
-        to = from + ".bad." + std::to_string(n);
-    }
-    if (!move_file(from, to, MOVEFILE_WRITE_THROUGH)) {
-        why = system_text("cannot move " + from + " aside");
         return false;
     }
     return true;
