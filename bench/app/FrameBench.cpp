@@ -31,6 +31,7 @@
 #include "app/RunGame.h"
 #include "app/records/GameRecords.h"
 #include "app/records/PlayRecords.h"
+#include "bench/app/FrameRun.h"
 #include "tesk/gl/GLDevice.h"
 #include "tesk/x11/GLXPlatform.h"
 #include "tests/support/CountingNew.h"
@@ -50,26 +51,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int WarmUpFrames = 120; // the presents fall and settle meanwhile
+using frame_bench::WarmUpFrames;
 
-// Stops the run after a number of frames and notes when each one was shown.
-class CountedDevice : public GLTesk::GLDevice {
+// Notes when the first two frames were shown.
+class CountedDevice : public frame_bench::CountedDevice {
 public:
-    explicit CountedDevice(int frames) : m_limit(frames) {}
-    bool running() override { return m_frames < m_limit && GLDevice::running(); }
-    Tesk::Status update() override {
-        Tesk::Status status = GLDevice::update();
-        if (m_frames < 2) s_shown[m_frames] = Clock::now();
-        m_frames++;
-        return status;
-    }
+    using frame_bench::CountedDevice::CountedDevice;
 
     // When the set-up's black frame and the first intro frame were shown.
     static Clock::time_point s_shown[2];
 
 private:
-    int m_limit;
-    int m_frames = 0;
+    void shown(int frame) override {
+        if (frame <= 2) s_shown[frame - 1] = Clock::now();
+    }
 };
 Clock::time_point CountedDevice::s_shown[2];
 
@@ -108,17 +103,8 @@ bool setup_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene
     return setup_scene(device, options, scene);
 }
 
-// Straight on to play.
-bool intro_stage(Tesk::Device3D&, GameScene& scene) {
-    release_intro(scene.intro);
-    return true;
-}
-
 void play_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
-    PlayTiming timing;
-    timing.frame_seconds = 0;
-    timing.observer = &s_measure;
-    play_game(device, options, scene.font, timing);
+    frame_bench::play_unpaced(device, options, scene, &s_measure);
 }
 
 // The intro until the device stops it, then no play.
@@ -127,7 +113,7 @@ bool timed_intro_stage(Tesk::Device3D& device, GameScene& scene) {
     return false;
 }
 
-const GameStages PlayStages = {setup_stage, intro_stage, play_stage};
+const GameStages PlayStages = {setup_stage, frame_bench::skip_intro, play_stage};
 const GameStages IntroStages = {setup_stage, timed_intro_stage, play_stage};
 
 // ODE's code, whose operator new calls are counted apart from everything
