@@ -10,6 +10,21 @@ constexpr int MaxAsideNames = 100;
 
 } // namespace
 
+bool DataFolder::make(std::string& why) const {
+    if (m_path.empty()) {
+        why = std::string("no folder for the user's data (") + data_folder_system::NoUserFolder + ")";
+        return false;
+    }
+    for (size_t at = data_folder_system::RootLength; at <= m_path.size(); at++) {
+        if (at < m_path.size() && !data_folder_system::is_separator(m_path[at])) continue;
+        const std::string part = m_path.substr(0, at);
+        if (data_folder_system::make_folder(part)) continue;
+        why = data_folder_system::system_text("cannot make the folder " + part);
+        return false;
+    }
+    return data_folder_system::usable_folder(m_path, why);
+}
+
 bool DataFolder::move_aside(const char* name, std::string& why) const {
     const std::string from = file(name);
     std::string to = from + ".bad";

@@ -46,6 +46,26 @@ bool move_aside_to(const std::string& from, const std::string& to) { return ::re
 
 std::string system_text(const std::string& context) { return context + ": " + std::strerror(errno); }
 
+const char* const NoUserFolder = "neither XDG_DATA_HOME nor HOME is set";
+const size_t RootLength = 1;
+
+bool is_separator(char c) { return c == '/'; }
+
+bool make_folder(const std::string& path) { return ::mkdir(path.c_str(), FolderMode) == 0 || errno == EEXIST; }
+
+bool usable_folder(const std::string& path, std::string& why) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = path + " is not a folder";
+        return false;
+    }
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        why = system_text("cannot write in " + path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace data_folder_system
 
 using data_folder_system::system_text;
@@ -96,30 +116,6 @@ FileState DataFolder::read(const char* name, std::vector<char>& out, size_t limi
     out.resize(got);
     ::close(fd);
     return FileState::Read;
-}
-
-bool DataFolder::make(std::string& why) const {
-    if (m_path.empty()) {
-        why = "no folder for the user's data (neither XDG_DATA_HOME nor HOME is set)";
-        return false;
-    }
-    for (size_t at = 1; at <= m_path.size(); at++) {
-        if (at < m_path.size() && m_path[at] != '/') continue;
-        const std::string part = m_path.substr(0, at);
-        if (::mkdir(part.c_str(), FolderMode) == 0 || errno == EEXIST) continue;
-        why = system_text("cannot make the folder " + part);
-        return false;
-    }
-    struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        why = m_path + " is not a folder";
-        return false;
-    }
-    if (::access(m_path.c_str(), W_OK | X_OK) != 0) {
-        why = system_text("cannot write in " + m_path);
-        return false;
-    }
-    return true;
 }
 
 bool DataFolder::replace(const char* name, const void* data, size_t size, std::string& why) const {

@@ -63,6 +63,24 @@ std::string system_text(const std::string& context) {
     return out;
 }
 
+const char* const NoUserFolder = "APPDATA is not set";
+const size_t RootLength = 3; // the drive and its separator, as in C:\frimble
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool make_folder(const std::string& path) {
+    return CreateDirectoryW(wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool usable_folder(const std::string& path, std::string& why) {
+    DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = path + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
 } // namespace data_folder_system
 
 using data_folder_system::system_text;
@@ -119,26 +137,6 @@ FileState DataFolder::read(const char* name, std::vector<char>& out, size_t limi
     out.resize(got);
     CloseHandle(h);
     return FileState::Read;
-}
-
-bool DataFolder::make(std::string& why) const {
-    if (m_path.empty()) {
-        why = "no folder for the user's data (APPDATA is not set)";
-        return false;
-    }
-    for (size_t at = 3; at <= m_path.size(); at++) {
-        if (at < m_path.size() && m_path[at] != '\\' && m_path[at] != '/') continue;
-        const std::string part = m_path.substr(0, at);
-        if (CreateDirectoryW(wide(part).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) continue;
-        why = system_text("cannot make the folder " + part);
-        return false;
-    }
-    DWORD attributes = GetFileAttributesW(wide(m_path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        why = m_path + " is not a folder";
-        return false;
-    }
-    return true;
 }
 
 bool DataFolder::replace(const char* name, const void* data, size_t size, std::string& why) const {
