@@ -65,10 +65,19 @@ void copy_text(char* to, size_t size, const char* from) {
     to[size - 1] = '\0';
 }
 
-// Adds a line and returns it for formatting into. A frame has at most 18
-// lines; should that grow past the table, the last line is reused rather
-// than written beyond it.
-HudLine& add_line(HudFrame& out, float x, float y, float scale, float alpha = 1.0f) {
+void add_text(HudFrame& out, const char* text, float x, float y, float scale, float alpha = 1.0f) {
+    HudLine& line = add_hud_line(out, x, y, scale, alpha);
+    copy_text(line.text, sizeof line.text, text);
+}
+
+float prompt_opacity(int frame) {
+    double phase = static_cast<double>(frame % PulsePeriod) * 0.015625;
+    return static_cast<float>(0.75 + 0.25 * std::cos(phase * 6.283));
+}
+
+} // namespace
+
+HudLine& add_hud_line(HudFrame& out, float x, float y, float scale, float alpha) {
     if (out.count < HudFrame::MaxLines) out.count++;
     HudLine& line = out.lines[out.count - 1];
     line.text[0] = '\0';
@@ -79,18 +88,6 @@ HudLine& add_line(HudFrame& out, float x, float y, float scale, float alpha = 1.
     line.on_panel = false;
     return line;
 }
-
-void add_text(HudFrame& out, const char* text, float x, float y, float scale, float alpha = 1.0f) {
-    HudLine& line = add_line(out, x, y, scale, alpha);
-    copy_text(line.text, sizeof line.text, text);
-}
-
-float prompt_opacity(int frame) {
-    double phase = static_cast<double>(frame % PulsePeriod) * 0.015625;
-    return static_cast<float>(0.75 + 0.25 * std::cos(phase * 6.283));
-}
-
-} // namespace
 
 void set_status(HudState& hud, const char* text, int frames) {
     copy_text(hud.status_text, sizeof hud.status_text, text);
@@ -120,10 +117,10 @@ void layout_hud(HudState& hud, const PlayState& play, const HudInputs& in, HudFr
         add_text(out, "time: ", 10, 380, HudScale);
         add_text(out, "[hit space to begin]", 100, 380, HudScale, prompt_opacity(hud.frame));
     } else {
-        HudLine& line = add_line(out, 10, 380, HudScale);
+        HudLine& line = add_hud_line(out, 10, 380, HudScale);
         std::snprintf(line.text, sizeof line.text, "time: %3.2f", static_cast<double>(hud.time));
     }
-    HudLine& presents = add_line(out, 10, 420, HudScale);
+    HudLine& presents = add_hud_line(out, 10, 420, HudScale);
     std::snprintf(presents.text, sizeof presents.text, "presents: %d/%d", in.presents_collected, in.presents_total);
 
     if (!hud.winner_shown && play.won) {
@@ -139,7 +136,7 @@ void layout_hud(HudState& hud, const PlayState& play, const HudInputs& in, HudFr
         add_text(out, "F5 to restart", 400, 400, HudScale);
     }
     if (play.wins > 0) {
-        HudLine& wins = add_line(out, 10, 340, HudScale);
+        HudLine& wins = add_hud_line(out, 10, 340, HudScale);
         std::snprintf(wins.text, sizeof wins.text, "wins: %d", play.wins);
     }
     if (hud.help) {

@@ -45,6 +45,11 @@ struct HudFrame {
     int count = 0;
 };
 
+// Adds a line and returns it for formatting into. A frame has at most
+// MaxLines lines; should that grow past the table, the last line is reused
+// rather than written beyond it.
+HudLine& add_hud_line(HudFrame& out, float x, float y, float scale, float alpha = 1.0f);
+
 // The status line shows text for the given number of HUD frames (n - 1 of them drawn).
 void set_status(HudState& hud, const char* text, int frames);
 // A random remark, the F8/F9 warning or nothing, for the given number of frames.

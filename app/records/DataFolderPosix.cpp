@@ -2,6 +2,8 @@
 
 #include "app/records/DataFolder.h"
 
+#include "app/records/DataFolderSystem.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,11 +19,8 @@ namespace {
 
 constexpr mode_t FolderMode = 0700; // the user's own data
 constexpr mode_t FileMode = 0644;
-constexpr int MaxAsideNames = 100;
 constexpr int LockTries = 1000;
 constexpr useconds_t LockWaitMicros = 5000; // 5 s in all
-
-std::string system_text(const char* context) { return std::string(context) + ": " + std::strerror(errno); }
 
 bool write_all(int fd, const char* data, size_t size) {
     while (size > 0) {
@@ -34,12 +33,42 @@ bool write_all(int fd, const char* data, size_t size) {
     return true;
 }
 
+} // namespace
+
+namespace data_folder_system {
+
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-} // namespace
+bool move_aside_to(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+std::string system_text(const std::string& context) { return context + ": " + std::strerror(errno); }
+
+const char* const NoUserFolder = "neither XDG_DATA_HOME nor HOME is set";
+const size_t RootLength = 1;
+
+bool is_separator(char c) { return c == '/'; }
+
+bool make_folder(const std::string& path) { return ::mkdir(path.c_str(), FolderMode) == 0 || errno == EEXIST; }
+
+bool usable_folder(const std::string& path, std::string& why) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        why = path + " is not a folder";
+        return false;
+    }
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        why = system_text("cannot write in " + path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace data_folder_system
+
+using data_folder_system::system_text;
 
 std::string DataFolder::user_folder() {
     // Relative values are to be ignored, as the base-directory rules say.
@@ -89,47 +118,23 @@ FileState DataFolder::read(const char* name, std::vector<char>& out, size_t limi
     return FileState::Read;
 }
 
-bool DataFolder::make(std::string& why) const {
-    if (m_path.empty()) {
-        why = "no folder for the user's data (neither XDG_DATA_HOME nor HOME is set)";
-        return false;
-    }
-    for (size_t at = 1; at <= m_path.size(); at++) {
-        if (at < m_path.size() && m_path[at] != '/') continue;
-        const std::string part = m_path.substr(0, at);
-        if (::mkdir(part.c_str(), FolderMode) == 0 || errno == EEXIST) continue;
-        why = system_text(("cannot make the folder " + part).c_str());
-        return false;
-    }
-    struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        why = m_path + " is not a folder";
-        return false;
-    }
-    if (::access(m_path.c_str(), W_OK | X_OK) != 0) {
-        why = system_text(("cannot write in " + m_path).c_str());
-        return false;
-    }
-    return true;
-}
-
 bool DataFolder::replace(const char* name, const void* data, size_t size, std::string& why) const {
     const std::string target = file(name);
     const std::string fresh = target + "." + std::to_string(::getpid()) + ".new";
     int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, FileMode);
     if (fd < 0) {
-        why = system_text(("cannot write " + fresh).c_str());
+        why = system_text("cannot write " + fresh);
         return false;
     }
     if (!write_all(fd, static_cast<const char*>(data), size) || ::fsync(fd) != 0) {
-        why = system_text(("cannot write " + fresh).c_str());
+        why = system_text("cannot write " + fresh);
         ::close(fd);
         ::unlink(fresh.c_str());
         return false;
     }
     ::close(fd);
     if (::rename(fresh.c_str(), target.c_str()) != 0) {
-        why = system_text(("cannot rename " + fresh + " over " + target).c_str());
+        why = system_text("cannot rename " + fresh + " over " + target);
         ::unlink(fresh.c_str());
         return false;
     }
@@ -138,23 +143,6 @@ bool DataFolder::replace(const char* name, const void* data, size_t size, std::s
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
-    }
-    return true;
-}
-
-bool DataFolder::move_aside(const char* name, std::string& why) const {
-    const std::string from = file(name);
-    std::string to = from + ".bad";
-    for (int n = 2; exists(to); n++) {
-        if (n > MaxAsideNames) {
-            why = "too many damaged copies beside " + from;
-            return false;
-        }
-        to = from + ".bad." + std::to_string(n);
-    }
-    if (::rename(from.c_str(), to.c_str()) != 0) {
-        why = system_text(("cannot move " + from + " aside").c_str());
-        return false;
     }
     return true;
 }

@@ -2,13 +2,14 @@
 
 #include "app/records/DataFolder.h"
 
+#include "app/records/DataFolderSystem.h"
+
 #include <windows.h>
 
 #include <cstdio>
 
 namespace {
 
-constexpr int MaxAsideNames = 100;
 constexpr int LockTries = 1000;
 constexpr DWORD LockWaitMs = 5; // 5 s in all
 constexpr const wchar_t* LockName = L"\\best-times.lock";
@@ -31,18 +32,6 @@ std::string narrow(const wchar_t* text) {
     return out;
 }
 
-std::string system_text(const std::string& context) {
-    DWORD code = GetLastError();
-    char text[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
-    std::string out = context + ": " + text;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
-bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
-
 // A file that another game is reading at that moment cannot be replaced or
 // moved: such a move is tried again for a while.
 bool move_file(const std::string& from, const std::string& to, DWORD flags) {
@@ -55,6 +44,46 @@ bool move_file(const std::string& from, const std::string& to, DWORD flags) {
 }
 
 } // namespace
+
+namespace data_folder_system {
+
+bool exists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool move_aside_to(const std::string& from, const std::string& to) {
+    return move_file(from, to, MOVEFILE_WRITE_THROUGH);
+}
+
+std::string system_text(const std::string& context) {
+    DWORD code = GetLastError();
+    char text[512] = {};
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+    std::string out = context + ": " + text;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+const char* const NoUserFolder = "APPDATA is not set";
+const size_t RootLength = 3; // the drive and its separator, as in C:\frimble
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool make_folder(const std::string& path) {
+    return CreateDirectoryW(wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+bool usable_folder(const std::string& path, std::string& why) {
+    DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        why = path + " is not a folder";
+        return false;
+    }
+    return true;
+}
+
+} // namespace data_folder_system
+
+using data_folder_system::system_text;
 
 std::string DataFolder::user_folder() {
     const wchar_t* data = _wgetenv(L"APPDATA");
@@ -110,26 +139,6 @@ FileState DataFolder::read(const char* name, std::vector<char>& out, size_t limi
     return FileState::Read;
 }
 
-bool DataFolder::make(std::string& why) const {
-    if (m_path.empty()) {
-        why = "no folder for the user's data (APPDATA is not set)";
-        return false;
-    }
-    for (size_t at = 3; at <= m_path.size(); at++) {
-        if (at < m_path.size() && m_path[at] != '\\' && m_path[at] != '/') continue;
-        const std::string part = m_path.substr(0, at);
-        if (CreateDirectoryW(wide(part).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) continue;
-        why = system_text("cannot make the folder " + part);
-        return false;
-    }
-    DWORD attributes = GetFileAttributesW(wide(m_path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        why = m_path + " is not a folder";
-        return false;
-    }
-    return true;
-}
-
 bool DataFolder::replace(const char* name, const void* data, size_t size, std::string& why) const {
     const std::string target = file(name);
     const std::string fresh = target + "." + std::to_string(GetCurrentProcessId()) + ".new";
@@ -152,23 +161,6 @@ bool DataFolder::replace(const char* name, const void* data, size_t size, std::s
     if (!move_file(fresh, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         why = system_text("cannot rename " + fresh + " over " + target);
         DeleteFileW(wide(fresh).c_str());
-        return false;
-    }
-    return true;
-}
-
-bool DataFolder::move_aside(const char* name, std::string& why) const {
-    const std::string from = file(name);
-    std::string to = from + ".bad";
-    for (int n = 2; exists(to); n++) {
-        if (n > MaxAsideNames) {
-            why = "too many damaged copies beside " + from;
-            return false;
-        }
-        to = from + ".bad." + std::to_string(n);
-    }
-    if (!move_file(from, to, MOVEFILE_WRITE_THROUGH)) {
-        why = system_text("cannot move " + from + " aside");
         return false;
     }
     return true;

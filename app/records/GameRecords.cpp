@@ -31,56 +31,52 @@ void GameRecords::load() {
     load_choice();
 }
 
-void GameRecords::load_records() {
-    const std::string path = m_folder.file(BestTimesFile);
-    switch (m_folder.read(BestTimesFile, m_buffer, BestTimesMaxBytes)) {
-    case FileState::Missing: return;
+bool GameRecords::read_at_load(const char* name, size_t limit, const LoadTexts& texts, bool& in_memory, bool& aside) {
+    switch (m_folder.read(name, m_buffer, limit)) {
+    case FileState::Missing: return false;
     case FileState::Folder:
-        m_recordsInMemory = true;
-        say(path, "is a folder; the records are kept in memory for this game");
-        return;
+        in_memory = true;
+        say(m_folder.file(name), texts.folder);
+        return false;
     case FileState::Unreadable:
-        m_recordsInMemory = true;
-        say(path, "cannot be read; the records are kept in memory for this game");
-        return;
+        in_memory = true;
+        say(m_folder.file(name), texts.unreadable);
+        return false;
     case FileState::TooLarge:
-        m_recordsAside = true;
-        say(path, "is larger than 1 MiB; it goes aside as best-times.txt.bad before the next record is written");
-        return;
+        aside = true;
+        say(m_folder.file(name), texts.too_large);
+        return false;
     case FileState::Read: break;
     }
+    return true;
+}
+
+void GameRecords::load_records() {
+    const LoadTexts texts = {
+        "is a folder; the records are kept in memory for this game",
+        "cannot be read; the records are kept in memory for this game",
+        "is larger than 1 MiB; it goes aside as best-times.txt.bad before the next record is written"};
+    if (!read_at_load(BestTimesFile, BestTimesMaxBytes, texts, m_recordsInMemory, m_recordsAside)) return;
     char problem[ProblemLength];
     BestTimes parsed;
     parse_best_times(m_buffer.data(), m_buffer.size(), parsed, problem, sizeof problem);
     m_best = parsed;
     if (problem[0] == '\0') return;
     m_recordsAside = true;
-    say(path, std::string(problem) + " (" + std::to_string(parsed.count) +
-                  " records read); it goes aside as best-times.txt.bad before the next record is written");
+    say(m_folder.file(BestTimesFile),
+        std::string(problem) + " (" + std::to_string(parsed.count) +
+            " records read); it goes aside as best-times.txt.bad before the next record is written");
 }
 
 void GameRecords::load_ghost() {
-    const std::string path = m_folder.file(GhostFile);
-    switch (m_folder.read(GhostFile, m_buffer, GhostMaxFileBytes)) {
-    case FileState::Missing: return;
-    case FileState::Folder:
-        m_ghostInMemory = true;
-        say(path, "is a folder; no ghost is saved in this game");
-        return;
-    case FileState::Unreadable:
-        m_ghostInMemory = true;
-        say(path, "cannot be read; no ghost is saved in this game");
-        return;
-    case FileState::TooLarge:
-        m_ghostAside = true;
-        say(path, "is larger than 16 MiB; no ghost, and the file goes aside as best-run.ghost.bad");
-        return;
-    case FileState::Read: break;
-    }
+    const LoadTexts texts = {"is a folder; no ghost is saved in this game",
+                             "cannot be read; no ghost is saved in this game",
+                             "is larger than 16 MiB; no ghost, and the file goes aside as best-run.ghost.bad"};
+    if (!read_at_load(GhostFile, GhostMaxFileBytes, texts, m_ghostInMemory, m_ghostAside)) return;
     std::string problem;
     if (m_ghost.read_file(m_buffer.data(), m_buffer.size(), ghost_scene_stamp(), problem)) return;
     m_ghostAside = true;
-    say(path, problem + "; no ghost, and the file goes aside as best-run.ghost.bad");
+    say(m_folder.file(GhostFile), problem + "; no ghost, and the file goes aside as best-run.ghost.bad");
 }
 
 void GameRecords::load_choice() {
@@ -126,18 +122,25 @@ int GameRecords::add_win(float seconds, const char* date, const GhostTrack& run)
     return place;
 }
 
+bool GameRecords::move_aside_first(const char* name, bool& aside, bool& in_memory, const char* kept) {
+    if (!aside) return true;
+    std::string why;
+    if (!m_folder.move_aside(name, why)) {
+        in_memory = true;
+        say(m_folder.file(name), why + kept);
+        return false;
+    }
+    aside = false;
+    return true;
+}
+
 void GameRecords::write_records() {
     DataFolder::Lock lock(m_folder);
     std::string why;
     const std::string path = m_folder.file(BestTimesFile);
-    if (m_recordsAside) {
-        if (!m_folder.move_aside(BestTimesFile, why)) {
-            m_recordsInMemory = true;
-            say(path, why + "; the records are kept in memory for this game");
-            return;
-        }
-        m_recordsAside = false;
-    }
+    if (!move_aside_first(BestTimesFile, m_recordsAside, m_recordsInMemory,
+                          "; the records are kept in memory for this game"))
+        return;
     // Another game may have written since the start: its records join ours.
     const FileState state = m_folder.read(BestTimesFile, m_buffer, BestTimesMaxBytes);
     if (state == FileState::Read) {
@@ -167,14 +170,7 @@ void GameRecords::save_ghost(const GhostTrack& run, long centiseconds) {
     DataFolder::Lock lock(m_folder);
     std::string why;
     const std::string path = m_folder.file(GhostFile);
-    if (m_ghostAside) {
-        if (!m_folder.move_aside(GhostFile, why)) {
-            m_ghostInMemory = true;
-            say(path, why + "; no ghost is saved in this game");
-            return;
-        }
-        m_ghostAside = false;
-    }
+    if (!move_aside_first(GhostFile, m_ghostAside, m_ghostInMemory, "; no ghost is saved in this game")) return;
     // Another game may have saved a faster run since the start: that one
     // stays, and is the ghost here too. One damaged meanwhile goes aside.
     const FileState state = m_folder.read(GhostFile, m_buffer, GhostMaxFileBytes);

@@ -47,6 +47,20 @@ private:
     void load_records();
     void load_ghost();
     void load_choice();
+    // What is said when a file cannot be read at the start, after its path.
+    struct LoadTexts {
+        const char* folder;
+        const char* unreadable;
+        const char* too_large;
+    };
+    // The file into m_buffer; false when there is nothing to parse, with the
+    // reason said and in_memory (a folder, unreadable) or aside (too large)
+    // set.
+    bool read_at_load(const char* name, size_t limit, const LoadTexts& texts, bool& in_memory, bool& aside);
+    // A file found damaged at the start goes aside before the first write;
+    // false, said with kept after the reason, and in_memory set when it
+    // cannot.
+    bool move_aside_first(const char* name, bool& aside, bool& in_memory, const char* kept);
     // Makes the folder on the first write; false, once with a line, when it
     // cannot be made or written.
     bool writable();

@@ -40,17 +40,6 @@ const float GhostColour[4] = {0.55f, 0.75f, 1.0f, GhostAlpha};
 constexpr bool GhostTextured = false;
 const float SceneAmbient[4] = {0.3f, 0.3f, 0.3f, 1};
 
-HudLine& add_line(HudFrame& out, float x, float y, float scale) {
-    if (out.count < HudFrame::MaxLines) out.count++;
-    HudLine& line = out.lines[out.count - 1];
-    line.text[0] = '\0';
-    line.x = x;
-    line.y = y;
-    line.scale = scale;
-    line.alpha = 1;
-    return line;
-}
-
 const char* ordinal_suffix(int n) {
     if (n % 100 >= 11 && n % 100 <= 13) return "th";
     if (n % 10 == 1) return "st";
@@ -110,23 +99,23 @@ void PlayRecords::toggle_ghost(HudState& hud) {
 void PlayRecords::add_hud_lines(const PlayState& play, const HudState& hud, HudFrame& out) const {
     const BestTimes& best = m_records.best();
     if (!m_begun && play.paused && !hud.help && best.count > 0) {
-        HudLine& title = add_line(out, PanelX, PanelY, PanelScale);
+        HudLine& title = add_hud_line(out, PanelX, PanelY, PanelScale);
         std::snprintf(title.text, sizeof title.text, "best times");
         const int shown = best.count < BestTimesShown ? best.count : BestTimesShown;
         for (int i = 0; i < shown; i++) {
             const BestTime& r = best.records[i];
             // The date as it is in the file, with a blank for the T and without the seconds.
-            HudLine& line = add_line(out, PanelX, PanelY + PanelStep * static_cast<float>(i + 1), PanelScale);
+            HudLine& line = add_hud_line(out, PanelX, PanelY + PanelStep * static_cast<float>(i + 1), PanelScale);
             std::snprintf(line.text, sizeof line.text, "%d. %ld.%02ld  %.10s %.5s", i + 1, r.centiseconds / 100,
                           r.centiseconds % 100, r.date, r.date + 11);
         }
     }
     if (play.won && m_place >= 0) {
         if (m_newBest) {
-            HudLine& best_line = add_line(out, NewBestX, NewBestY, WinScale);
+            HudLine& best_line = add_hud_line(out, NewBestX, NewBestY, WinScale);
             std::snprintf(best_line.text, sizeof best_line.text, "new best time!");
         }
-        HudLine& line = add_line(out, PlaceX, PlaceY, WinScale);
+        HudLine& line = add_hud_line(out, PlaceX, PlaceY, WinScale);
         if (m_place == 0)
             std::snprintf(line.text, sizeof line.text, "not in the best %d", BestTimesKept);
         else

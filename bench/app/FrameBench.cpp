@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "app/GameScene.h"
 #include "app/Hud.h"
@@ -32,8 +31,10 @@
 #include "app/RunGame.h"
 #include "app/records/GameRecords.h"
 #include "app/records/PlayRecords.h"
+#include "bench/app/FrameRun.h"
 #include "tesk/gl/GLDevice.h"
 #include "tesk/x11/GLXPlatform.h"
+#include "tests/support/CountingNew.h"
 
 // Xlib's few calls declared here: its header's Font and Status would clash
 // with the game's own names.
@@ -50,29 +51,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long s_news = 0;    // operator new calls so far from everything but ODE, the driver included
-long s_odeNews = 0; // from ODE (its hash space collides into fresh vectors)
+using frame_bench::WarmUpFrames;
 
-constexpr int WarmUpFrames = 120; // the presents fall and settle meanwhile
-
-// Stops the run after a number of frames and notes when each one was shown.
-class CountedDevice : public GLTesk::GLDevice {
+// Notes when the first two frames were shown.
+class CountedDevice : public frame_bench::CountedDevice {
 public:
-    explicit CountedDevice(int frames) : m_limit(frames) {}
-    bool running() override { return m_frames < m_limit && GLDevice::running(); }
-    Tesk::Status update() override {
-        Tesk::Status status = GLDevice::update();
-        if (m_frames < 2) s_shown[m_frames] = Clock::now();
-        m_frames++;
-        return status;
-    }
+    using frame_bench::CountedDevice::CountedDevice;
 
     // When the set-up's black frame and the first intro frame were shown.
     static Clock::time_point s_shown[2];
 
 private:
-    int m_limit;
-    int m_frames = 0;
+    void shown(int frame) override {
+        if (frame <= 2) s_shown[frame - 1] = Clock::now();
+    }
 };
 Clock::time_point CountedDevice::s_shown[2];
 
@@ -92,15 +84,15 @@ struct Measure : PlayObserver {
         if (frame == WarmUpFrames) {
             start = Clock::now();
             cpu_start = std::clock();
-            news_at_start = s_news;
-            ode_news_at_start = s_odeNews;
+            news_at_start = counting_new::news();
+            ode_news_at_start = counting_new::apart_news();
         }
         if (frame > WarmUpFrames) {
             measured++;
             seconds = std::chrono::duration<double>(Clock::now() - start).count();
             cpu_seconds = static_cast<double>(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-            news = s_news - news_at_start;
-            ode_news = s_odeNews - ode_news_at_start;
+            news = counting_new::news() - news_at_start;
+            ode_news = counting_new::apart_news() - ode_news_at_start;
         }
     }
 };
@@ -111,17 +103,8 @@ bool setup_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene
     return setup_scene(device, options, scene);
 }
 
-// Straight on to play.
-bool intro_stage(Tesk::Device3D&, GameScene& scene) {
-    release_intro(scene.intro);
-    return true;
-}
-
 void play_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
-    PlayTiming timing;
-    timing.frame_seconds = 0;
-    timing.observer = &s_measure;
-    play_game(device, options, scene.font, timing);
+    frame_bench::play_unpaced(device, options, scene, &s_measure);
 }
 
 // The intro until the device stops it, then no play.
@@ -130,23 +113,18 @@ bool timed_intro_stage(Tesk::Device3D& device, GameScene& scene) {
     return false;
 }
 
-const GameStages PlayStages = {setup_stage, intro_stage, play_stage};
+const GameStages PlayStages = {setup_stage, frame_bench::skip_intro, play_stage};
 const GameStages IntroStages = {setup_stage, timed_intro_stage, play_stage};
 
-} // namespace
-
-namespace {
-
-// Where ODE's code lies in memory, found once.
-uintptr_t s_odeStart = 0, s_odeEnd = 0;
-
+// ODE's code, whose operator new calls are counted apart from everything
+// else's (the driver's included): its hash space collides into fresh vectors.
 int find_ode(dl_phdr_info* info, size_t, void*) {
     if (!info->dlpi_name || !std::strstr(info->dlpi_name, "libode")) return 0;
     for (int i = 0; i < info->dlpi_phnum; i++) {
         const ElfW(Phdr)& h = info->dlpi_phdr[i];
         if (h.p_type != PT_LOAD || !(h.p_flags & PF_X)) continue;
-        s_odeStart = info->dlpi_addr + h.p_vaddr;
-        s_odeEnd = s_odeStart + h.p_memsz;
+        const uintptr_t start = info->dlpi_addr + h.p_vaddr;
+        counting_new::count_apart(start, start + h.p_memsz);
     }
     return 1;
 }
@@ -160,27 +138,6 @@ void screen_size(int* width, int* height) {
     *height = XDisplayHeight(display, XDefaultScreen(display));
     XCloseDisplay(display);
 }
-
-} // namespace
-
-void* operator new(size_t size) {
-    if (!s_odeEnd) dl_iterate_phdr(find_ode, nullptr);
-    const auto caller = reinterpret_cast<uintptr_t>(__builtin_return_address(0));
-    if (caller >= s_odeStart && caller < s_odeEnd)
-        s_odeNews++;
-    else
-        s_news++;
-
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
-
-namespace {
 
 constexpr int GhostBenchSeconds = GhostMaxSeconds; // the longest ghost there can be
 constexpr int StartReadings = 20;
@@ -242,6 +199,7 @@ void remove_folder(const std::string& home) {
 } // namespace
 
 int main(int argc, char** argv) {
+    dl_iterate_phdr(find_ode, nullptr);
     const Clock::time_point start = Clock::now();
     const std::string empty_home = make_data_home();
     setenv("XDG_DATA_HOME", empty_home.c_str(), 1);

@@ -25,9 +25,9 @@
 
 #include "app/GameScene.h"
 #include "app/GameStage.h"
-#include "app/Intro.h"
 #include "app/PlayGame.h"
 #include "app/RunGame.h"
+#include "bench/app/FrameRun.h"
 #include "sim/DynamicsWorld.h"
 #include "sim/ShadowScissor.h"
 #include "tesk/gl/GLDevice.h"
@@ -36,7 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int WarmUpFrames = 120; // the presents fall and settle meanwhile
+using frame_bench::WarmUpFrames;
 
 double since(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
@@ -59,28 +59,22 @@ struct Totals {
 Totals s_totals;
 bool s_measuring = false;
 
-// Stops the run after a number of frames.
-class CountedDevice : public GLTesk::GLDevice {
+// Times each frame once the warm-up is over.
+class CountedDevice : public frame_bench::CountedDevice {
 public:
-    explicit CountedDevice(int frames) : m_limit(frames) {}
-    bool running() override { return m_frames < m_limit && GLDevice::running(); }
-    Tesk::Status update() override {
-        Tesk::Status status = GLDevice::update();
-        m_frames++;
-        s_measuring = m_frames > WarmUpFrames;
-        if (s_measuring) {
-            if (m_frames > WarmUpFrames + 1) {
-                s_totals.frame += since(m_frameStart);
-                s_totals.frames++;
-            }
-            m_frameStart = Clock::now();
-        }
-        return status;
-    }
+    using frame_bench::CountedDevice::CountedDevice;
 
 private:
-    int m_limit;
-    int m_frames = 0;
+    void shown(int frame) override {
+        s_measuring = frame > WarmUpFrames;
+        if (!s_measuring) return;
+        if (frame > WarmUpFrames + 1) {
+            s_totals.frame += since(m_frameStart);
+            s_totals.frames++;
+        }
+        m_frameStart = Clock::now();
+    }
+
     Clock::time_point m_frameStart;
 };
 
@@ -202,18 +196,11 @@ bool setup_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene
     return true;
 }
 
-bool intro_stage(Tesk::Device3D&, GameScene& scene) {
-    release_intro(scene.intro);
-    return true;
-}
-
 void play_stage(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scene) {
-    PlayTiming timing;
-    timing.frame_seconds = 0;
-    play_game(device, options, scene.font, timing);
+    frame_bench::play_unpaced(device, options, scene, nullptr);
 }
 
-const GameStages Stages = {setup_stage, intro_stage, play_stage};
+const GameStages Stages = {setup_stage, frame_bench::skip_intro, play_stage};
 
 } // namespace
 

@@ -7,18 +7,15 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
-#include <new>
 #include <optional>
 
 #include "app/input/GameInput.h"
 #include "app/input/Gamepads.h"
 #include "tests/app/pad/VirtualPad.h"
+#include "tests/support/CountingNew.h"
 #include "tests/tesk/support/NullDevice.h"
 
 namespace {
-
-long s_news = 0;
 
 // Holds one key, as a driving player does.
 class OneKeyDevice : public NullDevice {
@@ -50,10 +47,10 @@ void read_frames(benchmark::State& state, int pads) {
             sticks[i]->button(SDL_CONTROLLER_BUTTON_A, frame % 2);
         }
         frame++;
-        const long before = s_news;
+        const long before = counting_new::news();
         state.ResumeTiming();
         benchmark::DoNotOptimize(input.read(device));
-        news += s_news - before;
+        news += counting_new::news() - before;
     }
     state.counters["news_per_read"] = benchmark::Counter(static_cast<double>(news) / static_cast<double>(frame));
     for (std::optional<pad_test::VirtualPad>& stick : sticks) stick.reset();
@@ -69,11 +66,3 @@ BENCHMARK(BM_ReadNoPad)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReadTwoPads)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
-
-void* operator new(size_t size) {
-    s_news++;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }

@@ -6,13 +6,13 @@
 
 #include <cstdlib>
 #include <limits>
-#include <new>
 
 #include "mesh/Mesh.h"
 #include "mirel/core/MemoryDataSource.h"
 #include "tests/mesh/ClosedShapes.h"
 #include "tests/mesh/Ms3dFixture.h"
 #include "tests/mesh/RecordingGl.h"
+#include "tests/support/CountingNew.h"
 
 namespace {
 
@@ -138,17 +138,8 @@ TEST(ShadowVolume, EveryTetrahedronEdgeBetweenLitAndDarkGivesOneQuad) {
     EXPECT_EQ(caps[0].size(), 12u);
 }
 
-// Every allocation of this test program goes through here, so the shadow
-// calls can be shown to allocate nothing.
-static int allocations = 0;
-void* operator new(size_t size) {
-    allocations++;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
+// Every allocation of this test program is counted (CountingNew.cpp), so the
+// shadow calls can be shown to allocate nothing.
 TEST(ShadowVolume, ClassifyAndDrawAllocateNothing) {
     Mesh mesh;
     load(mesh, sphere_model(32, 17, 1.0f));
@@ -156,9 +147,9 @@ TEST(ShadowVolume, ClassifyAndDrawAllocateNothing) {
     gl_calls.clear();
     gl_calls.reserve(static_cast<size_t>(mesh.edge_count()) * 4 + static_cast<size_t>(mesh.triangle_count()) * 3 + 8);
     const float light[3] = {3, 5, 1};
-    int before = allocations;
+    const long before = counting_new::news();
     mesh.classify(light);
     mesh.draw_shadow_volume(light);
-    EXPECT_EQ(allocations, before);
+    EXPECT_EQ(counting_new::news(), before);
     EXPECT_GT(gl_blocks(GL_QUADS)[0].size(), 0u) << "the sphere must have a silhouette";
 }

@@ -358,15 +358,12 @@ TEST(BestTimes, GamesWritingAtOnceLoseNoRecord) {
 // although the second game never saw the first one's at its start.
 TEST(BestTimes, TheFileIsMergedJustBeforeWriting) {
     TempFolder folder;
-    GameRecords first(folder.path(), nullptr);
-    GameRecords second(folder.path(), nullptr);
-    first.load();
-    second.load();
-    first.add_win(30.0f, "2027-01-01T12:00:00", no_run());
-    second.add_win(40.0f, "2027-01-01T12:05:00", no_run());
+    TwoGames games(folder);
+    games.first.add_win(30.0f, "2027-01-01T12:00:00", no_run());
+    games.second.add_win(40.0f, "2027-01-01T12:05:00", no_run());
     EXPECT_EQ(read_file(folder.file("best-times.txt")),
               "frimble best times 1\n30.00 2027-01-01T12:00:00\n40.00 2027-01-01T12:05:00\n");
-    EXPECT_EQ(second.best().place_of(record(4000, "2027-01-01T12:05:00")), 2);
+    EXPECT_EQ(games.second.best().place_of(record(4000, "2027-01-01T12:05:00")), 2);
 }
 
 TEST(BestTimes, TheGhostChoiceIsKept) {

@@ -281,14 +281,11 @@ TEST(Ghost, TheGhostIsTheBestRunsOwn) {
 // the faster one's ghost, and takes it as its own.
 TEST(Ghost, AFasterGhostSavedMeanwhileStays) {
     TempFolder folder;
-    GameRecords first(folder.path(), nullptr);
-    GameRecords second(folder.path(), nullptr);
-    first.load();
-    second.load();
-    first.add_win(30.0f, "2027-01-01T12:00:00", recorded(40));
-    EXPECT_EQ(second.add_win(50.0f, "2027-01-01T12:05:00", recorded(50)), 2);
-    EXPECT_EQ(second.ghost().count(), 40);
-    EXPECT_EQ(second.ghost().run_centiseconds, 3000);
+    TwoGames games(folder);
+    games.first.add_win(30.0f, "2027-01-01T12:00:00", recorded(40));
+    EXPECT_EQ(games.second.add_win(50.0f, "2027-01-01T12:05:00", recorded(50)), 2);
+    EXPECT_EQ(games.second.ghost().count(), 40);
+    EXPECT_EQ(games.second.ghost().run_centiseconds, 3000);
     GameRecords next(folder.path(), nullptr);
     next.load();
     EXPECT_EQ(next.ghost().count(), 40);

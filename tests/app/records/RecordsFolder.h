@@ -1,7 +1,7 @@
 #pragma once
 
 // A fresh folder for a test's records, removed with everything in it; and
-// the small file chores the records tests share.
+// the small file chores and set-ups the records tests share.
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/records/GameRecords.h"
 
 namespace records_test {
 
@@ -77,6 +79,17 @@ public:
 
 private:
     std::FILE* m_file;
+};
+
+// Two games on one folder, both started, each with its file read, before
+// either wins.
+struct TwoGames {
+    explicit TwoGames(const TempFolder& folder) : first(folder.path(), nullptr), second(folder.path(), nullptr) {
+        first.load();
+        second.load();
+    }
+    GameRecords first;
+    GameRecords second;
 };
 
 } // namespace records_test
