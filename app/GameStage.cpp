@@ -41,14 +41,9 @@ void GameStage::move_camera(DynamicsWorld& world) {
 void GameStage::render(DynamicsWorld& world, int detail) {
     if (!world.device() || !world.camera()->transform) return;
     m_world = &world;
-    // The window may have been resized or gone full screen since the last frame.
-    world.camera()->aspect = view_aspect(*world.device());
-    world.camera()->in_room = true;
-    float eye[3];
-    view_eye(*world.camera(), eye);
-    set_room_receivers(eye);
+    begin_play_view(world);
     render_scene(*world.device(), detail, *world.camera(), world.light_position(), *this);
-    clear_shadow_receivers();
+    end_play_view();
     m_world = nullptr;
 }
 
@@ -63,6 +58,17 @@ void set_room_receivers(const float eye[3]) {
     else
         clear_shadow_receivers();
 }
+
+void begin_play_view(DynamicsWorld& world) {
+    Camera& camera = *world.camera();
+    // The window may have been resized or gone full screen since the last frame.
+    camera.aspect = view_aspect(*world.device());
+    float eye[3];
+    view_eye(camera, eye);
+    set_room_receivers(eye);
+}
+
+void end_play_view() { clear_shadow_receivers(); }
 
 GameStage& game_stage() {
     static GameStage stage;

@@ -23,5 +23,11 @@ private:
 // scissors, while the eye is inside it; else no box.
 void set_room_receivers(const float eye[3]);
 
+// What a play frame's passes start from: the projection's aspect follows the
+// window, and the room's shadow receivers the eye the view is made from.
+// end_play_view takes the receivers away again.
+void begin_play_view(DynamicsWorld& world);
+void end_play_view();
+
 // The stage the game installs on its world; it holds no state between calls.
 GameStage& game_stage();

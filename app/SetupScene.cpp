@@ -60,6 +60,7 @@ void build(Tesk::Device3D& device, const LaunchOptions& options, GameScene& scen
     DynamicsWorld& world = *DynamicsWorld::instance();
     world.init(&device, &library, WorldCapacity);
     world.set_stage(&game_stage());
+    world.camera()->in_room = true; // the play view never looks through a wall
     scene.cast = populate_scene(world);
 
     int width = 0, height = 0;

@@ -91,9 +91,9 @@ public:
         glFinish();
         m_mark = Clock::now();
         const Clock::time_point start = m_mark;
-        set_room_receivers(world.camera()->eye);
+        begin_play_view(world);
         render_scene(*world.device(), detail, *world.camera(), world.light_position(), *this);
-        clear_shadow_receivers();
+        end_play_view();
         end_phase(End, [] {});
         if (s_measuring) s_totals.render += since(start);
     }
